@@ -1,7 +1,7 @@
 // Widget tests share one application object; the platform is set by ctest
 // (offscreen), so a developer can also watch a test on a real display.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

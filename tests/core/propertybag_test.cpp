@@ -1,0 +1,94 @@
+#include "core/propertybag.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "core/font.h"
+
+using formsrt::Font;
+using formsrt::PropertyBag;
+using formsrt::Variant;
+
+namespace {
+
+Variant fontVariant(Font::Description d) {
+    return Variant(std::static_pointer_cast<formsrt::Object>(Font::create(std::move(d))));
+}
+
+TEST(PropertyBagTest, NamesMatchWithoutRegardToCaseAndKeepOrder) {
+    PropertyBag bag;
+    bag.set("_extentx", std::int32_t(8255));
+    bag.set("text", QString());
+    bag.set("scrolltype", std::int32_t(3));
+    EXPECT_EQ(bag.read("ScrollType", std::int16_t(1)).toInt32(), 3);
+    EXPECT_EQ(bag.read("Missing", std::int16_t(50)).type(), Variant::Type::Int16);
+    bag.set("SCROLLTYPE", std::int32_t(4));
+    ASSERT_EQ(bag.size(), 3u);
+    EXPECT_EQ(bag.entries()[2].first, "scrolltype");  // place and spelling kept
+    EXPECT_EQ(bag.entries()[2].second.toInt32(), 4);
+}
+
+TEST(PropertyBagTest, WriteStoresNothingWhenEqualToDefault) {
+    struct Case {
+        Variant value;
+        Variant def;
+        bool stored;
+    };
+    const Case cases[] = {
+        {Variant::fromBool(false), Variant(std::int16_t(0)), false},
+        {Variant(std::int32_t(1)), Variant(std::int16_t(1)), false},
+        {Variant(std::int32_t(50)), Variant(std::int16_t(50)), false},
+        {Variant::fromBool(true), Variant::fromBool(true), false},
+        {Variant(std::int16_t(0)), Variant(std::int16_t(2)), true},
+        {Variant("30"), Variant(std::int16_t(25)), true},
+        {Variant("Quillane Scroller"), Variant("Quillane Scroller"), false},
+        {Variant(""), Variant("Quillane Scroller"), true},
+        {fontVariant({.name = "Arial"}), fontVariant({.name = "arial"}), false},
+        {fontVariant({.name = "Arial", .italic = true}), fontVariant({.name = "Arial"}), true},
+    };
+    for (const auto& c : cases) {
+        PropertyBag bag;
+        bag.write("Entry", c.value, c.def);
+        EXPECT_EQ(bag.contains("entry"), c.stored) << c.value.typeName().toStdString();
+    }
+}
+
+TEST(PropertyBagTest, TextFormRoundTripsEveryType) {
+    PropertyBag bag;
+    bag.set("_extentx", std::int32_t(8255));
+    bag.set("text", QString("a \"quoted\"\r\nline\\"));
+    bag.set("alignment", std::int16_t(0));
+    bag.set("amount", 2.5);
+    bag.set("single", 97.5f);
+    bag.set("flag", Variant::fromBool(true));
+    bag.set("nothing", Variant());
+    bag.set("font",
+            fontVariant({.name = "Digiface", .size = 15.75, .weight = 400, .italic = true}));
+    const PropertyBag back = PropertyBag::parse(bag.serialize());
+    ASSERT_EQ(back.size(), bag.size());
+    for (std::size_t i = 0; i < bag.size(); ++i) {
+        EXPECT_EQ(back.entries()[i].first, bag.entries()[i].first);
+        EXPECT_EQ(back.entries()[i].second.type(), bag.entries()[i].second.type());
+        EXPECT_EQ(back.entries()[i].second, bag.entries()[i].second)
+            << bag.entries()[i].first.toStdString();
+    }
+}
+
+TEST(PropertyBagTest, MalformedTextIsAnErrorNamingTheLine) {
+    const char* inputs[] = {
+        "text String \"no equals\"", "a = Long twelve",       "a = Integer 40000",
+        "a = String \"open",         "a = Font \"x\"",        "a = Weird 1",
+        "a = Boolean Maybe",         "a = String \"x\" tail", "a = Font \"x\" -1 400",
+    };
+    for (const char* in : inputs) {
+        try {
+            PropertyBag::parse(QByteArray("# header\n") + in);
+            ADD_FAILURE() << "accepted: " << in;
+        } catch (const formsrt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 321) << in;
+            EXPECT_TRUE(e.description().contains("line 2")) << e.description().toStdString();
+        }
+    }
+}
+
+}  // namespace
