@@ -1,0 +1,86 @@
+#pragma once
+
+#include "media/mediaerror.h"
+#include "media/wavedevice.h"
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+namespace tambrel::media {
+
+// The multimedia button bar: nine equal buttons in a row (previous, next,
+// play, pause, back, step, stop, record, eject) over one wave-audio device.
+//
+// The host drives it through plain properties and Command; every command
+// leaves Error and ErrorMessage set. Each button raises its click signal
+// before the bar acts; a handler that sets `cancel` stops the bar acting.
+// Every signal is raised on the user-interface thread.
+class MMControl : public QWidget {
+    Q_OBJECT
+
+public:
+    // Codes of done(): how a play, or with Notify a command, ended.
+    enum NotifyCode { Successful = 1, Superseded = 2, Aborted = 4, Failure = 8 };
+
+    // How far Back and Step move.
+    static constexpr int kSkipMilliseconds = 5000;
+
+    explicit MMControl(QWidget* parent = nullptr);
+    ~MMControl() override;
+
+    // Notify: raise done() when a command sent through Command completes.
+    bool notify() const;
+    void setNotify(bool notify);
+    // Wait: every command but Play completes before setCommand() returns;
+    // a play always returns at once and ends with done().
+    bool wait() const;
+    void setWait(bool wait);
+    // Shareable: kept for the host; the device is always this program's alone.
+    bool shareable() const;
+    void setShareable(bool shareable);
+    QString deviceType() const;
+    void setDeviceType(const QString& deviceType);
+    QString fileName() const;
+    void setFileName(const QString& fileName);
+    // Performs the command at once: Open, Close, Play, Pause, Stop, Prev,
+    // Next, Back, Step or Seek (to To), in any case.
+    QString command() const;
+    void setCommand(const QString& command);
+    std::int32_t to() const;
+    void setTo(std::int32_t to);
+    // Milliseconds between statusUpdate() signals while a file is open; 0: none.
+    std::uint16_t updateInterval() const;
+    void setUpdateInterval(std::uint16_t milliseconds);
+    // 0 milliseconds (default), 1 samples, 2 bytes; another value is an error.
+    std::int32_t timeFormat() const;
+    void setTimeFormat(std::int32_t format);
+    std::int32_t length() const;
+    std::int32_t position() const;
+    DeviceMode mode() const;
+    std::int32_t error() const;
+    QString errorMessage() const;
+
+    // The device behind the bar, for reading its state.
+    const WaveDevice& device() const;
+
+signals:
+    void prevClick(bool& cancel);
+    void nextClick(bool& cancel);
+    void playClick(bool& cancel);
+    void pauseClick(bool& cancel);
+    void backClick(bool& cancel);
+    void stepClick(bool& cancel);
+    void stopClick(bool& cancel);
+    void recordClick(bool& cancel);
+    void ejectClick(bool& cancel);
+    void done(int notifyCode);
+    void statusUpdate();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace tambrel::media

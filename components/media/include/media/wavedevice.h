@@ -1,0 +1,68 @@
+#pragma once
+
+#include "media/mediaerror.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace tambrel::media {
+
+enum class DeviceMode { NotOpen, Stopped, Playing, Paused };
+
+// Units of lengths and positions. Milliseconds is the default.
+enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
+
+// The wave-audio device: one WAV file, decoded by libsndfile and streamed to
+// an SDL audio output.
+//
+// Lifecycle: open() (replaces an open file) → play() / pause() / stop() /
+// seek() in any order → close(). Opening reads the header only; a feeder
+// thread decodes while playing into a ring of about half a second, and the
+// audio callback only copies from that ring (see audiooutput.h for its rules).
+// The position counts the frames the output has actually taken, so stopping
+// and pausing never disturb it.
+//
+// All members are called on one thread (the user-interface thread). The end
+// of play is not announced by a callback: the owner calls poll() on its own
+// timer and gets Ended once the last frame has left the buffer.
+class WaveDevice {
+public:
+    enum class Event { None, Ended, Failed };
+
+    WaveDevice();
+    ~WaveDevice();
+    WaveDevice(const WaveDevice&) = delete;
+    WaveDevice& operator=(const WaveDevice&) = delete;
+
+    MediaError open(const QString& path);
+    void close();
+    MediaError play();   // from the position; from the start when at the end
+    MediaError pause();  // holds the position
+    MediaError stop();   // halts and returns to the start
+    MediaError seek(std::int64_t value, TimeFormat format);
+
+    // Takes note of the end of play or of a failure while playing; after
+    // Ended or Failed the device is stopped.
+    Event poll();
+
+    DeviceMode mode() const;
+    QString fileName() const;
+    int sampleRate() const;
+    int channels() const;
+    std::int64_t length(TimeFormat format) const;
+    std::int64_t position(TimeFormat format) const;
+
+    // The outcome of the last operation, and its text naming the file.
+    MediaError error() const;
+    QString errorText() const;
+
+    // True while a feeder thread exists (it ends at the end of the file).
+    bool isFeeding() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace tambrel::media

@@ -1,0 +1,283 @@
+#include "media/wavedevice.h"
+
+#include "audiooutput.h"
+#include "wavereader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tambrel::media {
+
+namespace {
+
+constexpr std::int64_t kChunkFrames = 4096;
+
+}  // namespace
+
+struct WaveDevice::Private {
+    WaveReader reader;
+    std::unique_ptr<AudioOutput> output;
+    DeviceMode mode = DeviceMode::NotOpen;
+    QString fileName;
+    std::int64_t base = 0;  // the frame the output's count starts from
+    MediaError error = MediaError::None;
+    QString errorText;
+
+    std::thread feeder;
+    std::vector<float> chunk;
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool quit = false;                    // guarded by wakeMutex
+    std::atomic<bool> readFailed{false};  // set by the feeder
+
+    MediaError fail(MediaError e, const QString& detail = {}) {
+        error = e;
+        errorText = e == MediaError::None ? QString() : mediaErrorText(e, fileName, detail);
+        return e;
+    }
+
+    const WaveReader::Format& format() const { return reader.format(); }
+
+    std::int64_t toFrames(std::int64_t value, TimeFormat unit) const {
+        switch (unit) {
+            case TimeFormat::Milliseconds:
+                return value * format().sampleRate / 1000;
+            case TimeFormat::Samples:
+                return value;
+            case TimeFormat::Bytes:
+                return value / format().bytesPerFrame;
+        }
+        return value;
+    }
+    std::int64_t fromFrames(std::int64_t frames, TimeFormat unit) const {
+        if (mode == DeviceMode::NotOpen)
+            return 0;
+        switch (unit) {
+            case TimeFormat::Milliseconds:
+                return frames * 1000 / format().sampleRate;
+            case TimeFormat::Samples:
+                return frames;
+            case TimeFormat::Bytes:
+                return frames * format().bytesPerFrame;
+        }
+        return frames;
+    }
+
+    // Decodes one chunk into the ring if it has room. Returns false once the
+    // stream is over (end of file, or a failed read) and marked as such.
+    bool feedOnce() {
+        const std::size_t channels = std::size_t(format().channels);
+        const auto room = std::int64_t(output->ring().writable() / channels);
+        const std::int64_t want = std::min(room, kChunkFrames);
+        if (want > 0) {
+            const std::int64_t got = reader.read(chunk.data(), want);
+            output->ring().write(chunk.data(), std::size_t(got) * channels);
+        }
+        if (reader.frame() < format().frames && !reader.failed())
+            return true;
+        readFailed.store(reader.failed(), std::memory_order_release);
+        output->markEndOfStream();
+        return false;
+    }
+
+    void feed() {
+        while (feedOnce()) {
+            std::unique_lock lock(wakeMutex);
+            // The ring is full or nearly so; look again after a few ms, a
+            // fraction of what it holds.
+            if (output->ring().writable() / std::size_t(format().channels) <
+                std::size_t(kChunkFrames))
+                wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return quit; });
+            if (quit)
+                return;
+        }
+    }
+
+    // Fills the ring's first chunk here, so play starts with sound, then
+    // leaves the rest to the feeder thread.
+    void startFeeding() {
+        if (feeder.joinable() || output->drained())
+            return;
+        {
+            std::lock_guard lock(wakeMutex);
+            quit = false;
+        }
+        if (feedOnce())
+            feeder = std::thread([this] { feed(); });
+    }
+
+    void stopFeeding() {
+        if (!feeder.joinable())
+            return;
+        {
+            std::lock_guard lock(wakeMutex);
+            quit = true;
+        }
+        wake.notify_all();
+        feeder.join();
+    }
+
+    // Halts the output and puts the file at `frame`, the ring emptied.
+    MediaError reposition(std::int64_t frame) {
+        output->setPaused(true);
+        stopFeeding();
+        output->flush();
+        readFailed.store(false, std::memory_order_relaxed);
+        QString detail;
+        const MediaError e = reader.seek(frame, &detail);
+        base = reader.frame();
+        return e == MediaError::None ? fail(e) : fail(e, detail);
+    }
+
+    std::int64_t positionFrames() const {
+        if (mode == DeviceMode::NotOpen)
+            return 0;
+        return std::min(base + output->framesPlayed(), format().frames);
+    }
+};
+
+WaveDevice::WaveDevice() : d(std::make_unique<Private>()) {}
+
+WaveDevice::~WaveDevice() {
+    close();
+}
+
+MediaError WaveDevice::open(const QString& path) {
+    close();
+    d->fileName = path;
+    QString detail;
+    if (const MediaError e = d->reader.open(path, &detail); e != MediaError::None)
+        return d->fail(e, detail);
+    d->output = AudioOutput::open(d->format().sampleRate, d->format().channels, &detail);
+    if (!d->output) {
+        d->reader.close();
+        return d->fail(MediaError::NoOutput, detail);
+    }
+    d->chunk.assign(std::size_t(kChunkFrames) * std::size_t(d->format().channels), 0.0f);
+    d->base = 0;
+    d->mode = DeviceMode::Stopped;
+    return d->fail(MediaError::None);
+}
+
+void WaveDevice::close() {
+    if (d->output)
+        d->output->setPaused(true);
+    d->stopFeeding();
+    d->output.reset();
+    d->reader.close();
+    d->chunk = {};
+    d->mode = DeviceMode::NotOpen;
+    d->base = 0;
+    d->fail(MediaError::None);
+}
+
+MediaError WaveDevice::play() {
+    if (d->mode == DeviceMode::NotOpen)
+        return d->fail(MediaError::NotOpen);
+    if (d->mode == DeviceMode::Playing)
+        return d->fail(MediaError::None);
+    if (d->positionFrames() >= d->format().frames || d->output->drained()) {
+        if (const MediaError e = d->reposition(0); e != MediaError::None)
+            return e;
+    }
+    d->startFeeding();
+    d->output->setPaused(false);
+    d->mode = DeviceMode::Playing;
+    return d->fail(MediaError::None);
+}
+
+MediaError WaveDevice::pause() {
+    if (d->mode == DeviceMode::NotOpen)
+        return d->fail(MediaError::NotOpen);
+    if (d->mode == DeviceMode::Playing) {
+        d->output->setPaused(true);
+        d->mode = DeviceMode::Paused;
+    }
+    return d->fail(MediaError::None);
+}
+
+MediaError WaveDevice::stop() {
+    if (d->mode == DeviceMode::NotOpen)
+        return d->fail(MediaError::NotOpen);
+    d->mode = DeviceMode::Stopped;
+    return d->reposition(0);
+}
+
+MediaError WaveDevice::seek(std::int64_t value, TimeFormat format) {
+    if (d->mode == DeviceMode::NotOpen)
+        return d->fail(MediaError::NotOpen);
+    const std::int64_t frame =
+        std::clamp<std::int64_t>(d->toFrames(value, format), 0, d->format().frames);
+    if (const MediaError e = d->reposition(frame); e != MediaError::None) {
+        d->mode = DeviceMode::Stopped;
+        return e;
+    }
+    if (d->mode == DeviceMode::Playing) {
+        d->startFeeding();
+        d->output->setPaused(false);
+    }
+    return MediaError::None;
+}
+
+WaveDevice::Event WaveDevice::poll() {
+    if (d->mode != DeviceMode::Playing)
+        return Event::None;
+    const bool alive = d->output->isAlive();
+    if (alive && !d->output->drained())
+        return Event::None;
+    d->output->setPaused(true);
+    d->stopFeeding();
+    d->mode = DeviceMode::Stopped;
+    if (!alive) {
+        d->fail(MediaError::NoOutput, QStringLiteral("The audio output stopped."));
+        return Event::Failed;
+    }
+    if (d->readFailed.load(std::memory_order_acquire)) {
+        d->fail(MediaError::ReadFailed);
+        return Event::Failed;
+    }
+    return Event::Ended;
+}
+
+DeviceMode WaveDevice::mode() const {
+    return d->mode;
+}
+
+QString WaveDevice::fileName() const {
+    return d->fileName;
+}
+
+int WaveDevice::sampleRate() const {
+    return d->format().sampleRate;
+}
+
+int WaveDevice::channels() const {
+    return d->format().channels;
+}
+
+std::int64_t WaveDevice::length(TimeFormat format) const {
+    return d->fromFrames(d->format().frames, format);
+}
+
+std::int64_t WaveDevice::position(TimeFormat format) const {
+    return d->fromFrames(d->positionFrames(), format);
+}
+
+MediaError WaveDevice::error() const {
+    return d->error;
+}
+
+QString WaveDevice::errorText() const {
+    return d->errorText;
+}
+
+bool WaveDevice::isFeeding() const {
+    return d->feeder.joinable();
+}
+
+}  // namespace tambrel::media

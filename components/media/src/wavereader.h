@@ -1,0 +1,51 @@
+#pragma once
+
+#include "media/mediaerror.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace tambrel::media {
+
+// A WAV file opened for decoding to interleaved float samples. Opening reads
+// the header only. Used by one thread at a time.
+class WaveReader {
+public:
+    struct Format {
+        int sampleRate = 0;
+        int channels = 0;
+        std::int64_t frames = 0;
+        int bytesPerFrame = 0;  // of the decoded samples, for the byte time format
+    };
+
+    WaveReader();
+    ~WaveReader();
+    WaveReader(const WaveReader&) = delete;
+    WaveReader& operator=(const WaveReader&) = delete;
+
+    // Opens `path`; on failure returns the error and puts the decoder's own
+    // words in `detail`.
+    MediaError open(const QString& path, QString* detail);
+    void close();
+    bool isOpen() const;
+
+    const Format& format() const;
+    std::int64_t frame() const;  // the next frame read() delivers
+
+    // Reads up to `frames` frames into `out`. Returns the frames read; fewer
+    // than asked means the end of the file, or a failure when the file ended
+    // before its header said (see failed()).
+    std::int64_t read(float* out, std::int64_t frames);
+    bool failed() const;
+
+    // Moves to `frame`. Encodings that cannot seek (GSM 6.10) are read
+    // forward from the start instead.
+    MediaError seek(std::int64_t frame, QString* detail);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace tambrel::media
