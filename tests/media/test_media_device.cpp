@@ -1,0 +1,181 @@
+// The device's lifecycle: positions while playing, pausing and stopping,
+// seeking (also in GSM 6.10, which cannot seek), replacing an open file and
+// releasing everything on close.
+#include "mediatestsupport.h"
+
+#include <SDL.h>
+#include <sndfile.h>
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+using namespace tambrel::media;
+using namespace tambrel::media::test;
+
+namespace {
+
+class DeviceTest : public testing::Test {
+protected:
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QTemporaryDir dir;
+    WaveDevice device;
+};
+
+TEST_F(DeviceTest, PositionAdvancesHoldsOnPauseAndStopReturnsToStart) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000);
+    setDiskOutput(path("out.raw"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    EXPECT_EQ(device.length(TimeFormat::Milliseconds), 1000);
+    EXPECT_EQ(device.length(TimeFormat::Bytes), 8000 * 4);
+    ASSERT_EQ(device.play(), MediaError::None);
+    EXPECT_EQ(device.mode(), DeviceMode::Playing);
+    ASSERT_TRUE(waitUntil([&] { return device.position(TimeFormat::Milliseconds) > 100; }));
+
+    ASSERT_EQ(device.pause(), MediaError::None);
+    EXPECT_EQ(device.mode(), DeviceMode::Paused);
+    const std::int64_t held = device.position(TimeFormat::Samples);
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(device.position(TimeFormat::Samples), held);
+    EXPECT_LT(held, 8000);
+
+    ASSERT_EQ(device.stop(), MediaError::None);
+    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+    EXPECT_EQ(device.position(TimeFormat::Milliseconds), 0);
+    EXPECT_FALSE(device.isFeeding());
+}
+
+struct SeekCase {
+    const char* name;
+    int format;
+};
+
+class SeekTest : public DeviceTest, public testing::WithParamInterface<SeekCase> {};
+
+// What plays after a seek is exactly the decoded file from that frame on.
+TEST_P(SeekTest, PlayAfterSeekStartsAtTheFrame) {
+    const std::int64_t frames = 4000;
+    writeTone(path("s.wav"), GetParam().format, 1, 8000, frames);
+    setDiskOutput(path("out.raw"));
+    ASSERT_EQ(device.open(path("s.wav")), MediaError::None);
+    ASSERT_EQ(device.seek(300, TimeFormat::Milliseconds), MediaError::None)
+        << device.errorText().toStdString();
+    EXPECT_EQ(device.position(TimeFormat::Milliseconds), 300);
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    device.close();
+    const std::vector<float> tail = decodeAll(path("s.wav"), 2400);
+    const std::vector<float> received = readDiskOutput(path("out.raw"));
+    const std::int64_t at = findRun(received, tail);
+    ASSERT_GE(at, 0);
+    // Nothing from before the seek position was played.
+    EXPECT_EQ(firstNoiseOutside(received, at, tail.size()), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, SeekTest,
+                         testing::Values(SeekCase{"pcm_16", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                                         SeekCase{"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(DeviceTest, PlayAtTheEndStartsAgainFromTheBeginning) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 1600);
+    setDiskOutput(path("out.raw"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    EXPECT_EQ(device.position(TimeFormat::Samples), 1600);
+    ASSERT_EQ(device.play(), MediaError::None);
+    EXPECT_LT(device.position(TimeFormat::Samples), 1600);
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    device.close();
+    const std::vector<float> once = decodeAll(path("a.wav"));
+    std::vector<float> received = readDiskOutput(path("out.raw"));
+    const std::int64_t first = findRun(received, once);
+    ASSERT_GE(first, 0);
+    received.erase(received.begin(), received.begin() + first + std::int64_t(once.size()));
+    EXPECT_GE(findRun(received, once), 0) << "the second play did not play the whole file";
+}
+
+TEST_F(DeviceTest, OpenWhilePlayingReplacesTheFile) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 16000);
+    const std::vector<float> b =
+        writeTone(path("b.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 11025, 2000);
+    setDiskOutput(path("out-a.raw"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_TRUE(waitUntil([&] { return device.position(TimeFormat::Milliseconds) > 50; }));
+
+    setDiskOutput(path("out-b.raw"));
+    ASSERT_EQ(device.open(path("b.wav")), MediaError::None);
+    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+    EXPECT_EQ(device.fileName(), path("b.wav"));
+    EXPECT_EQ(device.channels(), 2);
+    EXPECT_EQ(device.length(TimeFormat::Samples), 2000);
+    EXPECT_EQ(device.position(TimeFormat::Samples), 0);
+    EXPECT_EQ(openDescriptorsOn(path("a.wav")), 0) << "the replaced file is still open";
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    device.close();
+    EXPECT_GE(findRun(readDiskOutput(path("out-b.raw")), b), 0);
+}
+
+TEST_F(DeviceTest, CloseReleasesFileThreadAndOutput) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100);
+    setDiskOutput(path("out.raw"));
+    const int threadsBefore = threadCount();
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_TRUE(waitUntil([&] { return device.position(TimeFormat::Milliseconds) > 50; }));
+    EXPECT_TRUE(device.isFeeding());
+    EXPECT_EQ(openDescriptorsOn(path("out.raw")), 1);
+
+    device.close();
+    EXPECT_EQ(device.mode(), DeviceMode::NotOpen);
+    EXPECT_FALSE(device.isFeeding());
+    EXPECT_EQ(openDescriptorsOn(path("a.wav")), 0);
+    EXPECT_EQ(openDescriptorsOn(path("out.raw")), 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
+    EXPECT_EQ(device.length(TimeFormat::Milliseconds), 0);
+    EXPECT_EQ(device.play(), MediaError::NotOpen);
+}
+
+// A file cut short while it plays stops the device with an error instead of
+// playing on or hanging.
+TEST_F(DeviceTest, FileShrinkingWhilePlayingFails) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 16000);
+    setDiskOutput(path("out.raw"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_TRUE(QFile::resize(path("a.wav"), 2000));
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Failed);
+    EXPECT_EQ(device.error(), MediaError::ReadFailed);
+    EXPECT_TRUE(device.errorText().contains(path("a.wav")));
+    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+    EXPECT_FALSE(device.isFeeding());
+}
+
+TEST_F(DeviceTest, FileVanishingWhilePlayingStillPlaysWhatWasOpened) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 2400);
+    setDiskOutput(path("out.raw"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    const std::vector<float> all = decodeAll(path("a.wav"));
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_TRUE(QFile::remove(path("a.wav")));
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    device.close();
+    EXPECT_GE(findRun(readDiskOutput(path("out.raw")), all), 0);
+}
+
+TEST_F(DeviceTest, NoAudioOutputIsAnErrorNamingTheFile) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    const MediaError opened = device.open(path("a.wav"));
+    qputenv("SDL_AUDIODRIVER", driver);
+    EXPECT_EQ(opened, MediaError::NoOutput);
+    EXPECT_TRUE(device.errorText().contains(path("a.wav")));
+    EXPECT_EQ(device.mode(), DeviceMode::NotOpen);
+    EXPECT_EQ(openDescriptorsOn(path("a.wav")), 0);
+}
+
+}  // namespace
