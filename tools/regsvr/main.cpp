@@ -1,0 +1,76 @@
+// regsvr: registers or unregisters a component module.
+//
+//   regsvr [-u] [--system] <module>
+//
+// Writes the user's registry ($FORMSRT_REGISTRY when set), or the system's
+// with --system. Only a module marked self-registering is run.
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "core/error.h"
+#include "ole/loader.h"
+#include "ole/moduleinfo.h"
+#include "ole/registry.h"
+
+namespace {
+
+using namespace formsrt::ole;
+
+int usage(QTextStream& err) {
+    err << "usage: regsvr [-u] [--system] <module>\n";
+    return 2;
+}
+
+int run(const QString& module, bool unregister, RegistryScope scope) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString path = QFileInfo(module).absoluteFilePath();
+    try {
+        const ModuleInfo* info = moduleInfo(path);
+        if (!info || !info->isSelfRegistering()) {
+            err << "regsvr: \"" << path << "\" is not marked self-registering (no \""
+                << kSelfRegisterKey << "\" version entry); nothing was changed\n";
+            return 1;
+        }
+        setRegistrationScope(scope);
+        const HResult hr = registerServer(path, unregister);
+        if (!succeeded(hr)) {
+            err << "regsvr: " << (unregister ? "DllUnregisterServer" : "DllRegisterServer")
+                << " of \"" << path << "\" failed: " << hresultText(hr) << " (registry \""
+                << registryPath(scope) << "\")\n";
+            return 1;
+        }
+    } catch (const formsrt::RuntimeError& e) {
+        err << "regsvr: " << e.description() << '\n';
+        return 1;
+    }
+    out << (unregister ? "Unregistered \"" : "Registered \"") << path << "\" in \""
+        << registryPath(scope) << "\"\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    bool unregister = false;
+    RegistryScope scope = RegistryScope::User;
+    QString module;
+    const QStringList args = app.arguments().mid(1);
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("-u"))
+            unregister = true;
+        else if (arg == QLatin1String("--system"))
+            scope = RegistryScope::System;
+        else if (arg.startsWith(QLatin1Char('-')) || !module.isEmpty())
+            return usage(err);
+        else
+            module = arg;
+    }
+    if (module.isEmpty())
+        return usage(err);
+    return run(module, unregister, scope);
+}
