@@ -1,0 +1,70 @@
+#include "forms/app.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "core/units.h"
+#include "forms/form_p.h"
+
+namespace formsrt {
+
+App* App::instance() {
+    static App* app = new App;
+    return app;
+}
+
+QString App::path() {
+    QString dir = QCoreApplication::applicationDirPath();
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    return dir;
+}
+
+QString App::title() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                          : name;
+}
+
+int App::loadedFormCount() {
+    return static_cast<int>(loadedForms().size());
+}
+
+namespace {
+QSize screenPixels() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+}  // namespace
+
+double Screen::width() {
+    return units::pixelsToTwipsX(screenPixels().width());
+}
+double Screen::height() {
+    return units::pixelsToTwipsY(screenPixels().height());
+}
+int Screen::twipsPerPixelX() {
+    return units::twipsPerPixelX();
+}
+int Screen::twipsPerPixelY() {
+    return units::twipsPerPixelY();
+}
+
+void doEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void waitForEvents(std::chrono::milliseconds maxWait) {
+    // The timer's expiry is itself an event, so the wait ends by maxWait.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.start(maxWait);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace formsrt

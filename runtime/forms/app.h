@@ -1,0 +1,47 @@
+#pragma once
+// The program as the forms see it: its folder, the screen, letting pending
+// events run, and the rule that the program ends with its last form.
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+
+namespace formsrt {
+
+class App : public QObject {
+    Q_OBJECT
+public:
+    static App* instance();
+
+    // The folder of the executable, without a trailing separator ("/" for
+    // the root folder).
+    static QString path();
+    // The program's title: the application name, else the executable's name.
+    static QString title();
+    // Forms loaded now.
+    static int loadedFormCount();
+
+signals:
+    // The last loaded form has unloaded; the application is told to quit
+    // right after.
+    void lastFormUnloaded();
+
+private:
+    App() = default;
+};
+
+// The screen in twips, and its twips per pixel (15 at 96 dots per inch).
+struct Screen {
+    static double width();
+    static double height();
+    static int twipsPerPixelX();
+    static int twipsPerPixelY();
+};
+
+// Lets every pending event run, then returns at once.
+void doEvents();
+// Lets pending events run; when there are none, waits until one comes or
+// until maxWait has passed, whichever is first.
+void waitForEvents(std::chrono::milliseconds maxWait);
+
+}  // namespace formsrt
