@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(device.errorText()));
         return 1;
     }
-    const std::chrono::duration<double, std::milli> opened = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::milli> opened =
+        std::chrono::steady_clock::now() - start;
     std::printf("open_ms %.2f length_ms %lld\n", opened.count(),
                 static_cast<long long>(device.length(TimeFormat::Milliseconds)));
     if (openOnly)

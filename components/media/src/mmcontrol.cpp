@@ -3,8 +3,8 @@
 #include "mediaicons.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
