@@ -1,0 +1,160 @@
+#include "dialogs/commondialog.h"
+
+#include "dialogs/filefilter.h"
+#include "opendialog.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QWidget>
+
+namespace tambrel::dialogs {
+
+struct CommonDialog::Private {
+    QPointer<QWidget> owner;
+    QString initDir;
+    QString filter;
+    std::int32_t flags = 0;
+    std::int16_t maxFileSize = kDefaultMaxFileSize;
+    QString dialogTitle;
+    QStringList fileNames;
+    QString proposedName;
+    DialogError error = DialogError::None;
+    QString errorMessage;
+
+    bool has(Flag flag) const { return (flags & flag) != 0; }
+
+    DialogError fail(DialogError e, const QString& detail) {
+        error = e;
+        errorMessage = dialogErrorText(e, detail);
+        return e;
+    }
+
+    QFileDialog::FileMode fileMode() const {
+        if (!has(FileMustExist))
+            return QFileDialog::AnyFile;
+        return has(AllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile;
+    }
+
+    void configure(QFileDialog& dialog, const std::vector<FileFilter>& filters) const {
+        QFileDialog::Options options =
+            QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails;
+        if (has(NoDereferenceLinks))
+            options |= QFileDialog::DontResolveSymlinks;
+        dialog.setOptions(options);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(fileMode());
+        dialog.setWindowTitle(dialogTitle.isEmpty() ? QStringLiteral("Open") : dialogTitle);
+        dialog.setDirectory(initDir.isEmpty() ? QDir::currentPath() : initDir);
+        if (has(ForceShowHidden))
+            dialog.setFilter(dialog.filter() | QDir::Hidden);
+        QStringList nameFilters;
+        for (const FileFilter& f : filters)
+            nameFilters << qtNameFilter(f);
+        if (!nameFilters.isEmpty())
+            dialog.setNameFilters(nameFilters);
+        if (!proposedName.isEmpty())
+            dialog.selectFile(proposedName);
+    }
+};
+
+CommonDialog::CommonDialog(QWidget* owner) : QObject(owner), d(std::make_unique<Private>()) {
+    d->owner = owner;
+}
+
+CommonDialog::~CommonDialog() = default;
+
+QString CommonDialog::initDir() const {
+    return d->initDir;
+}
+
+void CommonDialog::setInitDir(const QString& folder) {
+    d->initDir = folder;
+}
+
+QString CommonDialog::filter() const {
+    return d->filter;
+}
+
+void CommonDialog::setFilter(const QString& filter) {
+    d->filter = filter;
+}
+
+std::int32_t CommonDialog::flags() const {
+    return d->flags;
+}
+
+void CommonDialog::setFlags(std::int32_t flags) {
+    d->flags = flags;
+}
+
+std::int16_t CommonDialog::maxFileSize() const {
+    return d->maxFileSize;
+}
+
+void CommonDialog::setMaxFileSize(std::int16_t characters) {
+    d->maxFileSize = characters;
+}
+
+QString CommonDialog::dialogTitle() const {
+    return d->dialogTitle;
+}
+
+void CommonDialog::setDialogTitle(const QString& title) {
+    d->dialogTitle = title;
+}
+
+QString CommonDialog::fileName() const {
+    return d->fileNames.isEmpty() ? d->proposedName : d->fileNames.first();
+}
+
+void CommonDialog::setFileName(const QString& fileName) {
+    d->proposedName = fileName;
+    d->fileNames.clear();
+}
+
+QStringList CommonDialog::fileNames() const {
+    return d->fileNames;
+}
+
+DialogError CommonDialog::showOpen() {
+    d->error = DialogError::None;
+    d->errorMessage.clear();
+    // Settings are checked when the dialog is asked for, so the host may set
+    // them in any order.
+    const ParsedFilter parsed = parseFilter(d->filter);
+    if (parsed.error != DialogError::None)
+        return d->fail(parsed.error, QStringLiteral("Filter: \"%1\"").arg(d->filter));
+    if (d->maxFileSize < 1)
+        return d->fail(DialogError::BadMaxFileSize,
+                       QStringLiteral("MaxFileSize: %1").arg(d->maxFileSize));
+
+    OpenDialog dialog(d->owner, d->has(PathMustExist));
+    d->configure(dialog, parsed.filters);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    d->proposedName.clear();
+    d->fileNames.clear();
+    if (!chosen)
+        return d->error;
+
+    const QStringList names = dialog.selectedFiles();
+    for (const QString& name : names) {
+        if (name.size() > d->maxFileSize)
+            return d->fail(DialogError::NameTooLong,
+                           QStringLiteral("%1 (%2 characters; at most %3)")
+                               .arg(name)
+                               .arg(name.size())
+                               .arg(d->maxFileSize));
+    }
+    d->fileNames = names;
+    return d->error;
+}
+
+DialogError CommonDialog::error() const {
+    return d->error;
+}
+
+QString CommonDialog::errorMessage() const {
+    return d->errorMessage;
+}
+
+}  // namespace tambrel::dialogs

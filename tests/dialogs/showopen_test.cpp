@@ -1,0 +1,133 @@
+#include "dialoganswer.h"
+#include "dialogs/commondialog.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+using tambrel::dialogs::CommonDialog;
+using tambrel::dialogs::DialogError;
+
+namespace {
+
+// The settings the player gives before every Open.
+constexpr std::int32_t kPlayerFlags =
+    CommonDialog::AllowMultiSelect | CommonDialog::Explorer | CommonDialog::LongNames;
+
+class ShowOpenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        for (const char* name : {"song.wav", "My Song.wav", "other.wav", "notes.txt"}) {
+            QFile file(folder.filePath(QString::fromUtf8(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        dialog.setInitDir(folder.path());
+        dialog.setFilter("WaveAudio (*.wav)|*.wav|");
+        dialog.setFlags(kPlayerFlags);
+        dialog.setMaxFileSize(3000);
+    }
+
+    QTemporaryDir folder;
+    CommonDialog dialog;
+};
+
+TEST_F(ShowOpenTest, SettingsAreInForceWhenShown) {
+    dialog.setDialogTitle("Choose a song");
+    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+        EXPECT_EQ(QDir(d.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        EXPECT_EQ(d.windowTitle(), "Choose a song");
+        EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
+        EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+        auto* types = d.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 1);
+        EXPECT_EQ(types->itemText(0), "WaveAudio (*.wav)");
+        EXPECT_EQ(d.nameFilters(), QStringList{"WaveAudio (*.wav) (*.wav)"});
+        d.reject();
+    });
+    EXPECT_EQ(dialog.showOpen(), DialogError::None);
+    EXPECT_TRUE(answer.seen());
+}
+
+TEST_F(ShowOpenTest, ChosenFileIsTheFileName) {
+    const QString path = folder.filePath("My Song.wav");
+    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+        ASSERT_TRUE(typeFileName(d, path));
+        static_cast<QDialog&>(d).accept();
+    });
+    EXPECT_EQ(dialog.showOpen(), DialogError::None);
+    ASSERT_TRUE(answer.seen());
+    EXPECT_EQ(dialog.fileName(), path);
+    EXPECT_EQ(dialog.fileNames(), QStringList{path});
+    EXPECT_EQ(dialog.error(), DialogError::None);
+}
+
+TEST_F(ShowOpenTest, TypedNameOfAMissingFileIsTakenInTheInitialFolder) {
+    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+        ASSERT_TRUE(typeFileName(d, "not yet recorded.wav"));
+        static_cast<QDialog&>(d).accept();
+    });
+    EXPECT_EQ(dialog.showOpen(), DialogError::None);
+    ASSERT_TRUE(answer.seen());
+    EXPECT_EQ(dialog.fileName(), folder.filePath("not yet recorded.wav"));
+    EXPECT_FALSE(QFile::exists(dialog.fileName()));
+}
+
+TEST_F(ShowOpenTest, CancelLeavesTheNameEmpty) {
+    DialogAnswer<QFileDialog> choose([&](QFileDialog& d) {
+        ASSERT_TRUE(typeFileName(d, folder.filePath("song.wav")));
+        static_cast<QDialog&>(d).accept();
+    });
+    dialog.showOpen();
+    ASSERT_EQ(dialog.fileName(), folder.filePath("song.wav"));
+
+    DialogAnswer<QFileDialog> cancel([](QFileDialog& d) { d.reject(); });
+    EXPECT_EQ(dialog.showOpen(), DialogError::None);
+    ASSERT_TRUE(cancel.seen());
+    EXPECT_TRUE(dialog.fileName().isEmpty());
+    EXPECT_TRUE(dialog.fileNames().isEmpty());
+}
+
+TEST_F(ShowOpenTest, SeveralExistingFilesGiveTheFirstAsFileName) {
+    dialog.setFlags(kPlayerFlags | CommonDialog::FileMustExist);
+    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+        EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFiles);
+        ASSERT_TRUE(typeFileName(d, "\"other.wav\" \"song.wav\""));
+        static_cast<QDialog&>(d).accept();
+    });
+    EXPECT_EQ(dialog.showOpen(), DialogError::None);
+    ASSERT_TRUE(answer.seen());
+    EXPECT_EQ(dialog.fileNames(),
+              (QStringList{folder.filePath("other.wav"), folder.filePath("song.wav")}));
+    EXPECT_EQ(dialog.fileName(), folder.filePath("other.wav"));
+}
+
+TEST_F(ShowOpenTest, PathMustExistRefusesANameInAMissingFolder) {
+    dialog.setFlags(kPlayerFlags | CommonDialog::PathMustExist);
+    QString warning;
+    bool stillOpen = false;
+    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+        // The refusal is a modal message over the dialog; answer it too.
+        DialogAnswer<QMessageBox> refusal([&](QMessageBox& box) {
+            warning = box.text();
+            box.accept();
+        });
+        ASSERT_TRUE(typeFileName(d, folder.filePath("gone/song.wav")));
+        static_cast<QDialog&>(d).accept();
+        stillOpen = refusal.seen() && d.isVisible();
+        ASSERT_TRUE(typeFileName(d, "new song.wav"));
+        static_cast<QDialog&>(d).accept();
+    });
+    EXPECT_EQ(dialog.showOpen(), DialogError::None);
+    ASSERT_TRUE(answer.seen());
+    EXPECT_TRUE(warning.contains(folder.filePath("gone"))) << warning.toStdString();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialog.fileName(), folder.filePath("new song.wav"));
+}
+
+}  // namespace
