@@ -170,7 +170,7 @@ public:
     // Exactly one of initNew or load, once, after the site is set and before
     // anything else. A failure arrives as ExceptionOccurred with the record
     // filled; the entries read before it keep their effect.
-    virtual HResult initNew() noexcept = 0;
+    virtual HResult initNew(ExceptionRecord* exception) noexcept = 0;
     virtual HResult load(IPropertyBag* bag, ExceptionRecord* exception) noexcept = 0;
     // May come any time after initNew/load. The control writes only values
     // that differ from their defaults; clearDirty resets its changed flag,
@@ -215,10 +215,13 @@ public:
     // The control's surface, valid until the control's last release.
     virtual HResult getWidget(QWidget** widget) noexcept = 0;
     // The host's size of the control in twips, exactly as set: the control
-    // resizes its surface and handles its resize notification.
-    virtual HResult setExtent(double widthTwips, double heightTwips) noexcept = 0;
-    // The control has been shown; it acts on this in run mode only.
-    virtual HResult show() noexcept = 0;
+    // resizes its surface and handles its resize notification. An error the
+    // control raised while handling it: ExceptionOccurred, the size is set.
+    virtual HResult setExtent(double widthTwips, double heightTwips,
+                              ExceptionRecord* exception) noexcept = 0;
+    // The control has been shown; it acts on this in run mode only. Errors
+    // as for setExtent.
+    virtual HResult show(ExceptionRecord* exception) noexcept = 0;
 
 protected:
     ~IOleEmbedding() = default;

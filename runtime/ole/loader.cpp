@@ -57,7 +57,11 @@ Module& load(const QString& path) {
         moduleFailure(CreateError::Reason::ModuleMissing,
                       QStringLiteral("the module \"%1\" does not exist").arg(absolute));
     }
-    void* handle = dlopen(QFile::encodeName(absolute).constData(), RTLD_NOW | RTLD_LOCAL);
+    // RTLD_NODELETE: texts and objects a host still holds may point into the
+    // module's static data (QStringLiteral, Qt's type registry), so closing
+    // the module releases it without unmapping it.
+    void* handle =
+        dlopen(QFile::encodeName(absolute).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         moduleFailure(CreateError::Reason::ModuleNotLoadable,
                       QStringLiteral("the module \"%1\" cannot be loaded: %2")

@@ -38,7 +38,9 @@ Ref<IUnknown> createInstance(const Guid& classId, const QString& progId = {});
 // The same for a programmatic id; ClassNotRegistered when it names no class.
 Ref<IUnknown> createInstance(const QString& progId);
 
-// Unloads every module whose DllCanUnloadNow answers Ok. A host calls it
+// Closes every module whose DllCanUnloadNow answers Ok; a later object loads
+// it again. The module's code stays mapped, since values the host kept (a
+// text literal, an error's description) may point into it. A host calls it
 // after releasing objects, never from inside a call into a module.
 void freeUnusedModules();
 // The absolute paths of the modules loaded now.

@@ -1,0 +1,56 @@
+#pragma once
+// A small control for the hosting tests: two value properties, a font, one
+// method, one event, and a log of the notifications it received.
+
+#include <memory>
+
+#include "core/font.h"
+#include "forms/textbox.h"
+#include "ole/usercontrol.h"
+
+namespace gauge {
+
+using formsrt::ole::DispId;
+using formsrt::ole::Guid;
+
+constexpr DispId kCaption = 0x68030000;
+constexpr DispId kLevel = 0x68030001;
+constexpr DispId kLog = 0x68030002;
+constexpr DispId kFont = formsrt::ole::dispid::kFont;
+constexpr DispId kStep = 0x60030000;
+constexpr DispId kStepped = 1;  // event, one argument: the new level
+
+constexpr Guid kLibraryId = Guid::literal("{3B7C1D20-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
+constexpr Guid kInterfaceId = Guid::literal("{3B7C1D21-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
+constexpr Guid kEventsId = Guid::literal("{3B7C1D22-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
+
+class Gauge : public formsrt::ole::UserControl {
+public:
+    static constexpr Guid classId = Guid::literal("{3B7C1D23-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
+    Gauge();
+    ~Gauge() override;
+
+protected:
+    void InitProperties() override;
+    void ReadProperties(const formsrt::ole::PropertyBagAccess& bag) override;
+    void WriteProperties(const formsrt::ole::PropertyBagAccess& bag) override;
+    void Resize() override;
+    void Show() override;
+
+private:
+    void setLevel(std::int32_t level);
+    void note(const QString& what);
+    formsrt::TextBox* caption_;  // a child on the surface
+    std::int32_t level_ = 0;
+    std::shared_ptr<formsrt::Font> font_;
+    QString log_;
+};
+
+// A control whose construction fails, so its factory refuses.
+class Refusing : public formsrt::ole::UserControl {
+public:
+    static constexpr Guid classId = Guid::literal("{3B7C1D24-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
+    Refusing();
+};
+
+}  // namespace gauge

@@ -1,0 +1,57 @@
+// The test gauge as a self-registering component module.
+#include "gauge.h"
+#include "ole/server.h"
+
+namespace {
+
+using namespace formsrt::ole;
+
+constexpr MemberInfo kMembers[] = {
+    {"Caption", gauge::kCaption, MemberKind::Property, "String", "New_Caption", ""},
+    {"Level", gauge::kLevel, MemberKind::Property, "Long", "New_Level",
+     "The level, never negative."},
+    {"Log", gauge::kLog, MemberKind::Property, "String", "", ""},
+    {"Font", gauge::kFont, MemberKind::PropertyByReference, "Font", "New_Font",
+     "Returns a Font object."},
+    {"Step", gauge::kStep, MemberKind::Method, "Long", "By As Long", ""},
+};
+constexpr MemberInfo kEvents[] = {
+    {"Stepped", gauge::kStepped, MemberKind::Event, "", "Level As Long", ""},
+};
+constexpr InterfaceInfo kInterfaces[] = {
+    {"_Gauge", gauge::kInterfaceId, false, true, kMembers},
+    {"__Gauge", gauge::kEventsId, true, true, kEvents},
+};
+constexpr ClassInfo kClasses[] = {
+    {"Gauge", gauge::Gauge::classId, "FormsrtTest.Gauge", true, gauge::kInterfaceId,
+     gauge::kEventsId},
+    {"Refusing", gauge::Refusing::classId, "FormsrtTest.Refusing", true, gauge::kInterfaceId,
+     gauge::kEventsId},
+};
+constexpr std::uint8_t kPicture[16 * 15 * 3] = {};
+constexpr VersionEntry kVersion[] = {
+    {"FileVersion", "1.00"},
+    {"ProductVersion", "1.00"},
+#ifndef GAUGE_UNMARKED
+    {kSelfRegisterKey, ""},
+#endif
+};
+
+constexpr ModuleInfo kModuleInfo{
+    ModuleInfo::kAbiVersion,
+    {gauge::kLibraryId,
+     "FormsrtTest",
+     "Hosting test controls",
+     1,
+     0,
+     0x409,
+     kClasses,
+     kInterfaces,
+     {}},
+    {16, 15, kPicture},
+    kVersion,
+};
+
+}  // namespace
+
+FORMSRT_OLE_MODULE(kModuleInfo, gauge::Gauge, gauge::Refusing)

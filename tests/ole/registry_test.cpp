@@ -1,0 +1,116 @@
+// Classes found through the user's and the system's registries, entered by
+// the module's own registration.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "gauge.h"
+#include "ole/dispatch.h"
+#include "ole/loader.h"
+#include "ole/registry.h"
+
+namespace {
+
+using namespace formsrt;
+using namespace formsrt::ole;
+
+class Registry : public testing::Test {
+protected:
+    Registry() {
+        userFile = dir.filePath(QStringLiteral("user/registry.ini"));
+        systemFile = dir.filePath(QStringLiteral("system/registry.ini"));
+        qputenv("FORMSRT_REGISTRY", QFile::encodeName(userFile));
+        qputenv("FORMSRT_SYSTEM_REGISTRY", QFile::encodeName(systemFile));
+    }
+    ~Registry() override {
+        setRegistrationScope(RegistryScope::User);
+        freeUnusedModules();
+    }
+    QTemporaryDir dir;
+    QString userFile;
+    QString systemFile;
+};
+
+TEST_F(Registry, TheEnvironmentChoosesTheFiles) {
+    EXPECT_EQ(registryPath(RegistryScope::User), userFile);
+    EXPECT_EQ(registryPath(RegistryScope::System), systemFile);
+    qunsetenv("FORMSRT_REGISTRY");
+    qputenv("XDG_CONFIG_HOME", "/somewhere/config");
+    EXPECT_EQ(registryPath(RegistryScope::User),
+              QStringLiteral("/somewhere/config/formsrt/registry.ini"));
+    qunsetenv("FORMSRT_SYSTEM_REGISTRY");
+    EXPECT_EQ(registryPath(RegistryScope::System), QStringLiteral("/etc/xdg/formsrt/registry.ini"));
+}
+
+TEST_F(Registry, RegistrationEntersExactlyTheModulesClassesAndLibrary) {
+    ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), false), HResult::Ok);
+    QSettings r(userFile, QSettings::IniFormat);
+    const QString cls = QStringLiteral("Classes/") + gauge::Gauge::classId.toString();
+    EXPECT_EQ(r.value(cls + QStringLiteral("/Module")).toString(), QStringLiteral(GAUGE_MODULE));
+    EXPECT_EQ(r.value(cls + QStringLiteral("/ProgID")).toString(),
+              QStringLiteral("FormsrtTest.Gauge"));
+    EXPECT_TRUE(r.value(cls + QStringLiteral("/Control")).toBool());
+    EXPECT_EQ(r.value(QStringLiteral("ProgIDs/FormsrtTest.Gauge")).toString(),
+              gauge::Gauge::classId.toString());
+    const QString lib = QStringLiteral("TypeLibs/") + gauge::kLibraryId.toString();
+    EXPECT_EQ(r.value(lib + QStringLiteral("/Name")).toString(), QStringLiteral("FormsrtTest"));
+    EXPECT_EQ(r.value(lib + QStringLiteral("/Version")).toString(), QStringLiteral("1.0"));
+    EXPECT_EQ(r.childGroups(), (QStringList{QStringLiteral("Classes"), QStringLiteral("ProgIDs"),
+                                            QStringLiteral("TypeLibs")}));
+    EXPECT_FALSE(QFileInfo::exists(systemFile));
+
+    ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), true), HResult::Ok);
+    r.sync();
+    EXPECT_TRUE(r.allKeys().isEmpty());
+}
+
+TEST_F(Registry, AClassInTheUsersRegistryIsCreatedByItsProgrammaticId) {
+    EXPECT_FALSE(classIdFromProgId(QStringLiteral("FormsrtTest.Gauge")).has_value());
+    ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), false), HResult::Ok);
+    EXPECT_EQ(classIdFromProgId(QStringLiteral("formsrttest.GAUGE")), gauge::Gauge::classId);
+    const auto where = findClass(gauge::Gauge::classId);
+    ASSERT_TRUE(where.has_value());
+    EXPECT_EQ(where->foundIn, userFile);
+
+    const LateBound gauge(createInstance(QStringLiteral("FormsrtTest.Gauge")).query<IDispatch>());
+    gauge.setProperty(QStringLiteral("Level"), Variant(std::int32_t{3}));
+    EXPECT_EQ(gauge.property(gauge::kLevel).toInt32(), 3);
+}
+
+TEST_F(Registry, TheSystemsRegistryIsSearchedAfterTheUsers) {
+    setRegistrationScope(RegistryScope::System);
+    ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), false), HResult::Ok);
+    ASSERT_TRUE(findClass(gauge::Gauge::classId).has_value());
+    EXPECT_EQ(findClass(gauge::Gauge::classId)->foundIn, systemFile);
+
+    // The user's entry wins over the system's.
+    QSettings user(userFile, QSettings::IniFormat);
+    user.setValue(
+        QStringLiteral("Classes/") + gauge::Gauge::classId.toString() + QStringLiteral("/Module"),
+        QStringLiteral("/nowhere/gauge.so"));
+    user.sync();
+    try {
+        createInstance(gauge::Gauge::classId);
+        FAIL() << "created from the system's entry";
+    } catch (const CreateError& e) {
+        EXPECT_EQ(e.reason(), CreateError::Reason::ModuleMissing);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("/nowhere/gauge.so"))) << e.what();
+        EXPECT_TRUE(e.description().contains(userFile)) << e.what();
+    }
+}
+
+TEST_F(Registry, AnUnknownProgrammaticIdIsNotRegistered) {
+    try {
+        createInstance(QStringLiteral("FormsrtTest.Nothing"));
+        FAIL() << "created";
+    } catch (const CreateError& e) {
+        EXPECT_EQ(e.reason(), CreateError::Reason::ClassNotRegistered);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("FormsrtTest.Nothing"))) << e.what();
+        EXPECT_TRUE(e.description().contains(userFile)) << e.what();
+    }
+}
+
+}  // namespace
