@@ -1,0 +1,122 @@
+#include "pageview.h"
+
+#include <QImageReader>
+#include <QTextDocument>
+
+namespace tambrel::browser {
+
+PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Links are not followed: a click must never leave the local page.
+    setOpenLinks(false);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+PageView::~PageView() = default;
+
+void PageView::clearPage() {
+    movies_.clear();
+    // Frames given to the old page must not stand in for the new page's files.
+    document()->clear();
+}
+
+void PageView::showPage(const QString& html, const QUrl& url) {
+    clearPage();
+    showingMessage_ = false;
+    setViewportMargins(0, 0, 0, 0);
+    // A page is laid out from the view's top-left corner, as the page's
+    // author measures it.
+    document()->setDocumentMargin(0);
+    document()->setBaseUrl(url);
+    setHtml(html);
+}
+
+void PageView::showMessage(const QString& text) {
+    clearPage();
+    showingMessage_ = true;
+    document()->setDocumentMargin(2);
+    setPlainText(text);
+    fitMessageToVisiblePart();
+}
+
+void PageView::fitMessageToVisiblePart() {
+    if (!showingMessage_)
+        return;
+    // The host may clip the browser to a small window of itself; a message
+    // in the clipped-off part would say nothing.
+    const QRect visible = visibleRegion().boundingRect();
+    if (visible.isEmpty())
+        return;
+    setViewportMargins(visible.left(), visible.top(), width() - visible.right() - 1,
+                       height() - visible.bottom() - 1);
+}
+
+void PageView::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    fitMessageToVisiblePart();
+}
+
+void PageView::showEvent(QShowEvent* event) {
+    QTextBrowser::showEvent(event);
+    fitMessageToVisiblePart();
+}
+
+void PageView::setAnimating(bool running) {
+    running_ = running;
+    for (auto& [url, movie] : movies_) {
+        if (running)
+            movie->start();
+        else
+            movie->setPaused(true);
+    }
+}
+
+bool PageView::isAnimating() const {
+    for (const auto& [url, movie] : movies_) {
+        if (movie->state() == QMovie::Running)
+            return true;
+    }
+    return false;
+}
+
+QVariant PageView::loadResource(int type, const QUrl& name) {
+    const QUrl url = document()->baseUrl().resolved(name);
+    if (!url.isLocalFile())
+        return {};
+    if (type != QTextDocument::ImageResource)
+        return QTextBrowser::loadResource(type, url);
+
+    if (const auto known = movies_.find(url); known != movies_.end())
+        return known->second->currentPixmap();
+    const QString file = url.toLocalFile();
+    QImageReader reader(file);
+    if (!reader.supportsAnimation() || reader.imageCount() == 1)
+        return QTextBrowser::loadResource(type, url);
+
+    auto movie = std::make_unique<QMovie>(file);
+    if (!movie->isValid())
+        return QTextBrowser::loadResource(type, url);
+    // A page animation is a few small frames; decoding each once is cheaper
+    // than decoding every frame on every loop.
+    movie->setCacheMode(QMovie::CacheAll);
+    QMovie* raw = movie.get();
+    connect(raw, &QMovie::frameChanged, this, [this, url, raw] { showFrame(url, *raw); });
+    raw->jumpToFrame(0);
+    const QPixmap first = raw->currentPixmap();
+    movies_.emplace(url, std::move(movie));
+    if (running_)
+        raw->start();
+    return first;
+}
+
+void PageView::showFrame(const QUrl& url, const QMovie& movie) {
+    // The document looks resources up by their absolute URL; a frame stored
+    // under any other key would never be drawn.
+    document()->addResource(QTextDocument::ImageResource, url, movie.currentPixmap());
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+}  // namespace tambrel::browser

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMovie>
+#include <QTextBrowser>
+#include <QUrl>
+#include <map>
+#include <memory>
+
+namespace tambrel::browser {
+
+// The view of one page. It loads the page's resources from local files only
+// and animates its animated images: Qt's rich-text view shows only the first
+// frame of a GIF, so each animated image runs in a QMovie that hands every
+// frame to the document under the image's absolute URL.
+class PageView : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    explicit PageView(QWidget* parent);
+    ~PageView() override;
+
+    // Shows `html` as the page at `url`, a file URL; its images resolve
+    // against the page's folder.
+    void showPage(const QString& html, const QUrl& url);
+    // Shows the browser's own message as plain text, inside the part of the
+    // view that its parents leave visible.
+    void showMessage(const QString& text);
+
+    // Runs or pauses every animated image of the page; new ones follow.
+    void setAnimating(bool running);
+    bool isAnimating() const;
+
+    QVariant loadResource(int type, const QUrl& name) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void clearPage();
+    void showFrame(const QUrl& url, const QMovie& movie);
+    void fitMessageToVisiblePart();
+
+    std::map<QUrl, std::unique_ptr<QMovie>> movies_;
+    bool running_ = false;
+    bool showingMessage_ = false;
+};
+
+}  // namespace tambrel::browser

@@ -1,0 +1,112 @@
+#include "browser/webbrowser.h"
+
+#include "pageview.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+namespace tambrel::browser {
+
+namespace {
+
+// An address with a scheme ("http:", "file:", ...) rather than a plain path.
+bool hasScheme(const QString& address) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return scheme.match(address).hasMatch();
+}
+
+QString decodeHtml(const QByteArray& data) {
+    const auto encoding = QStringConverter::encodingForHtml(data);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    return decoder(data);
+}
+
+}  // namespace
+
+struct WebBrowser::Private {
+    PageView* view = nullptr;
+    QUrl location;
+    BrowserError error = BrowserError::None;
+    QString errorMessage;
+
+    BrowserError fail(BrowserError e, const QString& address, const QString& detail = {}) {
+        location.clear();
+        error = e;
+        errorMessage = browserErrorText(e, address, detail);
+        view->showMessage(errorMessage);
+        return e;
+    }
+};
+
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
+    d->view = new PageView(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->view);
+}
+
+WebBrowser::~WebBrowser() = default;
+
+BrowserError WebBrowser::navigate(const QString& address) {
+    QUrl url;
+    if (!hasScheme(address)) {
+        url = QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath());
+    } else {
+        url = QUrl(address);
+        // A file URL naming another host is a network share, not a local file.
+        const QString host = url.host();
+        if (!url.isLocalFile() || !(host.isEmpty() || host == QLatin1String("localhost")))
+            return d->fail(BrowserError::NotLocal, address);
+        url.setHost({});
+    }
+
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return d->fail(BrowserError::PageNotFound, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return d->fail(BrowserError::PageUnreadable, path, file.errorString());
+
+    d->view->showPage(decodeHtml(file.readAll()), url);
+    d->location = url;
+    d->error = BrowserError::None;
+    d->errorMessage.clear();
+    return d->error;
+}
+
+QUrl WebBrowser::locationUrl() const {
+    return d->location;
+}
+
+BrowserError WebBrowser::error() const {
+    return d->error;
+}
+
+QString WebBrowser::errorMessage() const {
+    return d->errorMessage;
+}
+
+bool WebBrowser::isAnimating() const {
+    return d->view->isAnimating();
+}
+
+const QTextDocument* WebBrowser::document() const {
+    return d->view->document();
+}
+
+void WebBrowser::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    d->view->setAnimating(true);
+}
+
+void WebBrowser::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hidden page costs nothing: its movies' timers stop.
+    d->view->setAnimating(false);
+}
+
+}  // namespace tambrel::browser
