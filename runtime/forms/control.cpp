@@ -169,6 +169,10 @@ QWidget* Control::focusTarget() const {
         return nullptr;
     if (w->focusPolicy() & Qt::TabFocus)
         return w;
+    // A container's controls are tab stops of their own; a wrapped composite
+    // widget takes the focus on its first part that accepts it.
+    if (dynamic_cast<const Container*>(this))
+        return nullptr;
     const auto children = w->findChildren<QWidget*>();
     for (QWidget* child : children) {
         if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(w) && child->isEnabled())

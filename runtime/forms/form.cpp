@@ -146,6 +146,8 @@ Form::Form(const QString& name) : d(std::make_unique<Private>()) {
     d->layout->setContentsMargins(0, 0, 0, 0);
     d->layout->setSpacing(0);
     d->layout->addWidget(surface());
+    // A new form's client area, until the form sets its own.
+    setClientSize(4680, 3195);
     setCaption(name);
 }
 

@@ -41,9 +41,6 @@ public:
 signals:
     void changed();
 
-protected:
-    void render() override;
-
 private:
     struct Private;
     std::unique_ptr<Private> d;

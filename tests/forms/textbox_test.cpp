@@ -1,0 +1,125 @@
+// The text box: text kept as set, its settings' ranges, and the line-count
+// query.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <functional>
+
+#include "core/error.h"
+#include "forms/form.h"
+#include "forms/textbox.h"
+
+using namespace formsrt;
+
+namespace {
+
+const QString kWords =
+    QStringLiteral("The quick brown fox jumps over the lazy dog and keeps on running far away");
+
+struct LineCase {
+    QString text;
+    int lines;  // 0: more than one, as the words wrap
+};
+
+class LineCount : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineCount, CountsParagraphsAndWrappedLines) {
+    Form form("frmTest");
+    TextBox box(&form, "txtCredits", true);
+    box.setBorderStyle(0);
+    box.move(0, 0, 1935, 1215);
+    box.setText(GetParam().text);
+    if (GetParam().lines)
+        EXPECT_EQ(box.lineCount(), GetParam().lines);
+    else
+        EXPECT_GT(box.lineCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LineCount,
+                         testing::Values(LineCase{"", 1}, LineCase{"a", 1}, LineCase{"a\r\nbb", 2},
+                                         LineCase{"a\r\nbb\r\n", 3}, LineCase{"\r\n\r\n", 3},
+                                         LineCase{kWords, 0}));
+
+int shownLines(QTextEdit* edit) {
+    int lines = 0;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+        lines += b.layout()->lineCount();
+    return lines;
+}
+
+TEST(TextBox, LineCountAgreesWithWhatTheBoxShowsAtEachWidth) {
+    Form form("frmTest");
+    form.setClientSize(6000, 3000);
+    TextBox box(&form, "txtCredits", true);
+    box.setText(kWords + "\r\n" + kWords);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.window()));
+    auto* edit = qobject_cast<QTextEdit*>(box.widget());
+    ASSERT_NE(edit, nullptr);
+    int previous = 0;
+    for (double width : {5000.0, 1935.0, 900.0}) {
+        box.move(0, 0, width, 2000);
+        QTest::qWait(0);
+        edit->document()->documentLayout()->documentSize();  // lays out at the new width
+        EXPECT_EQ(box.lineCount(), shownLines(edit)) << width;
+        EXPECT_GT(box.lineCount(), previous) << width;
+        previous = box.lineCount();
+    }
+    form.unload();
+}
+
+TEST(TextBox, KeepsLineBreaksAsSet) {
+    Form form("frmTest");
+    TextBox box(&form, "txtCredits", true);
+    box.setText("a\r\nbb\r\n");
+    EXPECT_EQ(box.text(), "a\r\nbb\r\n");
+    TextBox single(&form, "txtGotFocus");
+    single.setText("Text1");
+    EXPECT_EQ(single.text(), "Text1");
+    EXPECT_EQ(single.lineCount(), 1);
+}
+
+TEST(TextBox, SettingsOutsideTheirRangeAreInvalidPropertyValues) {
+    Form form("frmTest");
+    TextBox box(&form, "txtCredits", true);
+    const std::vector<std::function<void()>> refused = {
+        [&] { box.setAlignment(3); },          [&] { box.setAlignment(-1); },
+        [&] { box.setBorderStyle(2); },        [&] { box.setMousePointer(16); },
+        [&] { box.setBackColor(0x80000100); },
+    };
+    for (const auto& set : refused) {
+        try {
+            set();
+            ADD_FAILURE() << "value accepted";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), 380);
+        }
+    }
+    box.setAlignment(TextBox::Center);
+    box.setBorderStyle(0);
+    box.setMousePointer(TextBox::Arrow);
+    EXPECT_EQ(box.alignment(), 2);
+    EXPECT_EQ(box.borderStyle(), 0);
+    EXPECT_EQ(box.mousePointer(), 1);
+    EXPECT_EQ(box.widget()->findChild<QWidget*>("qt_scrollarea_viewport")->cursor().shape(),
+              Qt::ArrowCursor);
+}
+
+TEST(TextBox, TheFontObjectIsSharedAndChangesReRender) {
+    Form form("frmTest");
+    TextBox box(&form, "txtCredits", true);
+    auto font = box.font();
+    EXPECT_EQ(box.font(), font);  // the same object each time
+    font->setSize(20);
+    EXPECT_DOUBLE_EQ(box.widget()->font().pointSizeF(), 20);
+    form.setFont(font);
+    EXPECT_EQ(form.font(), font);
+    const float height = form.textHeight("TEST");
+    font->setSize(10);
+    EXPECT_LT(form.textHeight("TEST"), height);
+}
+
+}  // namespace
