@@ -47,7 +47,12 @@ void PageView::fitMessageToVisiblePart() {
         return;
     // The host may clip the browser to a small window of itself; a message
     // in the clipped-off part would say nothing.
-    const QRect visible = visibleRegion().boundingRect();
+    QRect visible = rect();
+    QPoint offset;
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        visible &= w->parentWidget()->rect().translated(-offset);
+    }
     if (visible.isEmpty())
         return;
     setViewportMargins(visible.left(), visible.top(), width() - visible.right() - 1,
@@ -103,7 +108,12 @@ QVariant PageView::loadResource(int type, const QUrl& name) {
     // than decoding every frame on every loop.
     movie->setCacheMode(QMovie::CacheAll);
     QMovie* raw = movie.get();
-    connect(raw, &QMovie::frameChanged, this, [this, url, raw] { showFrame(url, *raw); });
+    // Resources load while the document lays itself out; a frame handed over
+    // at once would change the layout under its own feet. Queued, and with the
+    // movie as context so that a frame of a page already left is dropped.
+    connect(
+        raw, &QMovie::frameChanged, raw, [this, url, raw] { showFrame(url, *raw); },
+        Qt::QueuedConnection);
     raw->jumpToFrame(0);
     const QPixmap first = raw->currentPixmap();
     movies_.emplace(url, std::move(movie));
