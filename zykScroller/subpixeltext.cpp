@@ -1,0 +1,94 @@
+#include "subpixeltext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "core/units.h"
+#include "forms/textbox.h"
+
+namespace zyk {
+
+namespace {
+
+// How far the exact pixel position lies from the rounded one the widget
+// stands at, in pixels (between -0.5 and 0.5).
+QPointF fraction(const formsrt::TextBox& box) {
+    using namespace formsrt::units;
+    const double x = box.left() / twipsPerPixelX();
+    const double y = box.top() / twipsPerPixelY();
+    return {x - twipsToPixelsX(box.left()), y - twipsToPixelsY(box.top())};
+}
+
+}  // namespace
+
+struct SubpixelText::Private {
+    formsrt::TextBox* box = nullptr;
+    QTextEdit* edit = nullptr;
+    // The text as the box would draw it, rendered once per change of text,
+    // font, colour, alignment or size; each paint only places it.
+    QImage rendered;
+    bool stale = true;
+
+    void render(const QWidget& viewport) {
+        const qreal ratio = viewport.devicePixelRatioF();
+        rendered = QImage(viewport.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        rendered.setDevicePixelRatio(ratio);
+        rendered.fill(Qt::transparent);
+        QPainter painter(&rendered);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = edit->palette();
+        edit->document()->documentLayout()->draw(&painter, context);
+        stale = false;
+    }
+};
+
+SubpixelText::SubpixelText(formsrt::TextBox* box) : QObject(box), d(std::make_unique<Private>()) {
+    d->box = box;
+    // A multi-line box is a text edit; any other widget keeps its own painting.
+    d->edit = qobject_cast<QTextEdit*>(box->widget());
+    if (!d->edit)
+        return;
+    d->edit->installEventFilter(this);
+    d->edit->viewport()->installEventFilter(this);
+    connect(d->edit->document(), &QTextDocument::contentsChanged, this,
+            [this] { d->stale = true; });
+}
+
+SubpixelText::~SubpixelText() = default;
+
+void SubpixelText::update() {
+    if (d->edit)
+        d->edit->viewport()->update();
+}
+
+bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::Resize:
+            d->stale = true;
+            break;
+        case QEvent::Paint:
+            if (watched == d->edit->viewport()) {
+                QWidget* viewport = d->edit->viewport();
+                if (d->stale ||
+                    d->rendered.size() != viewport->size() * viewport->devicePixelRatioF())
+                    d->render(*viewport);
+                QPainter painter(viewport);
+                // Bilinear sampling is what places the text between pixels.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(fraction(*d->box), d->rendered);
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace zyk

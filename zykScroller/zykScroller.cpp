@@ -1,0 +1,488 @@
+#include "zykScroller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+#include "core/error.h"
+#include "core/font.h"
+#include "core/textcodec.h"
+#include "forms/color.h"
+#include "forms/textbox.h"
+#include "forms/timer.h"
+#include "subpixeltext.h"
+
+namespace zyk {
+
+using formsrt::ErrorNumber;
+using formsrt::Font;
+using formsrt::OleColor;
+using formsrt::RuntimeError;
+using formsrt::TextBox;
+using formsrt::Variant;
+using formsrt::ole::PropertyBagAccess;
+namespace dispid = ids::dispid;
+
+namespace {
+
+const QString kDefaultText = QStringLiteral("Quillane Scroller");
+constexpr double kInitialWidth = 5475;
+constexpr double kInitialHeight = 2400;
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// Colours travel as 32-bit integers; system colours have the top bit set.
+Variant colorValue(OleColor color) {
+    return static_cast<std::int32_t>(color);
+}
+OleColor toColor(const Variant& value) {
+    return static_cast<OleColor>(value.toInt32());
+}
+
+Variant fontValue(std::shared_ptr<Font> font) {
+    return Variant(std::static_pointer_cast<formsrt::Object>(std::move(font)));
+}
+
+// A font object, or the conversion error an object of another kind gives.
+std::shared_ptr<Font> toFont(const Variant& value) {
+    auto font = std::dynamic_pointer_cast<Font>(value.toObject());
+    if (!font)
+        formsrt::raise(ErrorNumber::TypeMismatch);
+    return font;
+}
+
+bool isHorizontal(std::int32_t direction) {
+    return direction == ids::zykScrollLeft || direction == ids::zykScrollright;
+}
+
+// coordinate + step (or minus), formed with the types the run time would
+// use: a single-precision coordinate stays single with a 16-bit integer, a
+// Boolean, empty or a single, and widens to double with anything else.
+double moved(float coordinate, const Variant& step, int sign) {
+    using T = Variant::Type;
+    switch (step.type()) {
+        case T::Empty:
+        case T::Int16:
+        case T::Boolean:
+        case T::Single:
+            return coordinate + static_cast<float>(sign) * step.toSingle();
+        default:
+            return static_cast<double>(coordinate) + sign * step.toDouble();
+    }
+}
+
+// The whole content of a file, or the error of the step that failed; the
+// file is closed on every path.
+QByteArray readWholeFile(const QString& path) {
+    const auto fail = [&path](ErrorNumber number) {
+        throw RuntimeError(
+            static_cast<int>(number),
+            QStringLiteral("%1: %2").arg(formsrt::errorText(static_cast<int>(number)), path));
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        fail(info.absoluteDir().exists() ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound);
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        fail(ErrorNumber::PathFileAccessError);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(ErrorNumber::DeviceIOError);
+    return bytes;
+}
+
+}  // namespace
+
+struct zykScroller::Private {
+    explicit Private(zykScroller* owner);
+
+    void ResizeCredits();
+    void PositionCredits(bool reset);
+    void tmrScroll_Timer();
+    void StartScroll();
+    void StopScroll();
+    void LoadTextFromFile(const QString& sFile);
+    void txtCredits_GotFocus();
+    void registerMembers();
+
+    zykScroller* q;
+    TextBox* txtGotFocus;
+    TextBox* txtCredits;
+    std::unique_ptr<formsrt::Timer> tmrScroll;
+    std::unique_ptr<SubpixelText> painter;
+
+    // The four values the control keeps itself; everything else is read
+    // back from its parts.
+    std::int32_t scrollType = ids::zykScrollup;
+    bool stopAfterOneScroll = false;
+    bool autoStart = true;
+    Variant amount = std::int16_t{25};
+};
+
+zykScroller::Private::Private(zykScroller* owner)
+    : q(owner),
+      // Created first, so it is first in the tab order.
+      txtGotFocus(new TextBox(owner, QStringLiteral("txtGotFocus"))),
+      txtCredits(new TextBox(owner, QStringLiteral("txtCredits"), true)),
+      // A child of the surface, so a host finds it there by name.
+      tmrScroll(std::make_unique<formsrt::Timer>(QStringLiteral("tmrScroll"), owner->surface())) {
+    q->setBackColor(formsrt::color::kButtonFace);
+    q->setBorderStyle(0);
+
+    txtCredits->setLocked(true);
+    txtCredits->setBorderStyle(0);
+    txtCredits->setMousePointer(TextBox::Arrow);
+    txtCredits->setBackColor(formsrt::color::kButtonFace);
+    txtCredits->setForeColor(formsrt::color::kWindowText);
+    txtCredits->setAlignment(TextBox::LeftJustify);
+    txtCredits->setText(QStringLiteral("Text1"));
+    txtCredits->move(1800, 600, 1935, 1215);
+    painter = std::make_unique<SubpixelText>(txtCredits);
+
+    txtGotFocus->setLocked(true);
+    txtGotFocus->setText(QStringLiteral("Text1"));
+    txtGotFocus->move(-4000, 1680, 375, 375);
+
+    tmrScroll->setEnabled(false);
+    tmrScroll->setInterval(50);
+
+    QObject::connect(tmrScroll.get(), &formsrt::Timer::tick, tmrScroll.get(),
+                     [this] { tmrScroll_Timer(); });
+    QObject::connect(txtCredits, &formsrt::Control::gotFocus, txtCredits,
+                     [this] { txtCredits_GotFocus(); });
+}
+
+void zykScroller::Private::ResizeCredits() {
+    QString text = txtCredits->text();
+    const bool horizontal = isHorizontal(scrollType);
+    const float surfaceWidth = static_cast<float>(q->width());
+    std::int32_t lines = 0;
+    float boxWidth = 0;
+    if (text.contains(kLineBreak)) {
+        // One trailing pair goes per layout, from the text box itself.
+        if (text.endsWith(kLineBreak)) {
+            text.chop(kLineBreak.size());
+            txtCredits->setText(text);
+        }
+        const QStringList pieces = text.split(kLineBreak);
+        lines = static_cast<std::int32_t>(pieces.size());
+        const QString* longest = &pieces.front();
+        for (const QString& piece : pieces) {
+            if (piece.size() > longest->size())
+                longest = &piece;
+        }
+        const float measured = q->textWidth(*longest);
+        boxWidth = measured < surfaceWidth && horizontal ? measured : surfaceWidth;
+    } else {
+        boxWidth = horizontal ? q->textWidth(text) : surfaceWidth;
+    }
+    const std::int32_t width = formsrt::roundToInt32(boxWidth);
+    // Asked before the new width is applied: the answer is for the old one.
+    if (lines == 0)
+        lines = txtCredits->lineCount();
+    const std::int32_t lineHeight = formsrt::roundToInt32(q->textHeight(QStringLiteral("TEST")));
+    const std::int64_t height = std::int64_t{lineHeight} * lines;
+    if (height > INT32_MAX)
+        formsrt::raise(ErrorNumber::Overflow);
+    txtCredits->setWidth(width);
+    txtCredits->setHeight(static_cast<double>(height));
+}
+
+void zykScroller::Private::PositionCredits(bool reset) {
+    ResizeCredits();
+    switch (scrollType) {
+        case ids::zykScrollup:
+        case ids::zykScrolldown:
+            txtCredits->setLeft(0);
+            if (reset) {
+                txtCredits->setTop(scrollType == ids::zykScrollup ? q->height()
+                                                                  : -txtCredits->height());
+            }
+            break;
+        case ids::zykScrollLeft:
+        case ids::zykScrollright: {
+            const float surfaceHeight = static_cast<float>(q->height());
+            const float boxHeight = static_cast<float>(txtCredits->height());
+            txtCredits->setTop(boxHeight > surfaceHeight ? 0.0f
+                                                         : surfaceHeight / 2 - boxHeight / 2);
+            if (reset) {
+                txtCredits->setLeft(scrollType == ids::zykScrollLeft ? q->width()
+                                                                     : -txtCredits->width());
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void zykScroller::Private::tmrScroll_Timer() {
+    const bool vertical = scrollType == ids::zykScrollup || scrollType == ids::zykScrolldown;
+    if (!vertical && !isHorizontal(scrollType))
+        return;
+    bool complete = false;
+    std::int32_t next = 0;
+    // A step without a numeric value, or a coordinate outside the 32-bit
+    // range, would fail on every tick: the box then stays where it is.
+    try {
+        const float top = static_cast<float>(txtCredits->top());
+        const float left = static_cast<float>(txtCredits->left());
+        const float boxHeight = static_cast<float>(txtCredits->height());
+        const float boxWidth = static_cast<float>(txtCredits->width());
+        const float surfaceHeight = static_cast<float>(q->height());
+        const float surfaceWidth = static_cast<float>(q->width());
+        switch (scrollType) {
+            case ids::zykScrollup:
+                complete = top + boxHeight <= 0;
+                next = formsrt::roundToInt32(complete ? surfaceHeight : moved(top, amount, -1));
+                break;
+            case ids::zykScrolldown:
+                complete = top >= surfaceHeight;
+                next = formsrt::roundToInt32(complete ? -boxHeight : moved(top, amount, 1));
+                break;
+            case ids::zykScrollLeft:
+                complete = left <= -boxWidth;
+                next = formsrt::roundToInt32(complete ? surfaceWidth : moved(left, amount, -1));
+                break;
+            default:  // zykScrollright
+                complete = left >= surfaceWidth;
+                next = formsrt::roundToInt32(complete ? -boxWidth : moved(left, amount, 1));
+                break;
+        }
+    } catch (const RuntimeError&) {
+        return;
+    }
+    if (complete) {
+        q->RaiseEvent(dispid::kOnCompleteScroll);
+        if (stopAfterOneScroll)
+            StopScroll();
+    }
+    // Set after the events: a handler's move along this axis is replaced.
+    if (vertical)
+        txtCredits->setTop(next);
+    else
+        txtCredits->setLeft(next);
+    painter->update();
+}
+
+void zykScroller::Private::StartScroll() {
+    if (tmrScroll->enabled())
+        return;
+    tmrScroll->setEnabled(true);
+    q->RaiseEvent(dispid::kOnStart);
+}
+
+void zykScroller::Private::StopScroll() {
+    if (!tmrScroll->enabled())
+        return;
+    tmrScroll->setEnabled(false);
+    q->RaiseEvent(dispid::kOnStop);
+}
+
+void zykScroller::Private::LoadTextFromFile(const QString& sFile) {
+    const QString text = formsrt::decodeText(readWholeFile(sFile));
+    txtCredits->setText(text);
+    PositionCredits(false);
+}
+
+void zykScroller::Private::txtCredits_GotFocus() {
+    // The text never shows a caret or a selection; when the other box cannot
+    // take the focus just now, nothing is lost by leaving it.
+    try {
+        txtGotFocus->setFocus();
+    } catch (const RuntimeError&) {
+    }
+}
+
+void zykScroller::Private::registerMembers() {
+    using T = Variant::Type;
+    const auto method = [](auto body) {
+        return [body](std::span<const Variant>) {
+            body();
+            return Variant();
+        };
+    };
+    q->members()
+        .method(QStringLiteral("StartScroll"), dispid::kStartScroll, {},
+                method([this] { StartScroll(); }))
+        .method(QStringLiteral("StopScroll"), dispid::kStopScroll, {},
+                method([this] { StopScroll(); }))
+        .method(QStringLiteral("Reset"), dispid::kReset, {},
+                method([this] { PositionCredits(true); }))
+        .method(QStringLiteral("LoadTextFromFile"), dispid::kLoadTextFromFile, {T::String},
+                [this](std::span<const Variant> args) {
+                    LoadTextFromFile(args[0].toString());
+                    return Variant::fromBool(false);
+                })
+        .property(
+            QStringLiteral("Text"), dispid::kText, T::String,
+            [this] { return Variant(txtCredits->text()); },
+            [this](const Variant& New_Text) {
+                txtCredits->setText(New_Text.toString());
+                PositionCredits(false);
+            })
+        .property(
+            QStringLiteral("StopAfterOneScroll"), dispid::kStopAfterOneScroll, T::Boolean,
+            [this] { return Variant::fromBool(stopAfterOneScroll); },
+            [this](const Variant& New_StopAfterOneScroll) {
+                stopAfterOneScroll = New_StopAfterOneScroll.toBool();
+                q->PropertyChanged(QStringLiteral("StopAfterOneScroll"));
+            })
+        .property(
+            QStringLiteral("AutoStart"), dispid::kAutoStart, T::Boolean,
+            [this] { return Variant::fromBool(autoStart); },
+            [this](const Variant& New_AutoStart) {
+                autoStart = New_AutoStart.toBool();
+                q->PropertyChanged(QStringLiteral("AutoStart"));
+            })
+        .property(
+            QStringLiteral("ScrollType"), dispid::kScrollType, T::Int32,
+            [this] { return Variant(scrollType); },
+            [this](const Variant& New_ScrollType) {
+                scrollType = New_ScrollType.toInt32();
+                PositionCredits(false);
+                q->PropertyChanged(QStringLiteral("ScrollType"));
+            })
+        .property(
+            QStringLiteral("BackColor"), dispid::kBackColor, T::Int32,
+            [this] { return colorValue(q->backColor()); },
+            [this](const Variant& New_BackColor) {
+                q->setBackColor(toColor(New_BackColor));
+                txtCredits->setBackColor(toColor(New_BackColor));
+                q->PropertyChanged(QStringLiteral("BackColor"));
+            })
+        .property(
+            QStringLiteral("ForeColor"), dispid::kForeColor, T::Int32,
+            [this] { return colorValue(txtCredits->foreColor()); },
+            [this](const Variant& New_ForeColor) {
+                txtCredits->setForeColor(toColor(New_ForeColor));
+                q->PropertyChanged(QStringLiteral("ForeColor"));
+            })
+        .property(
+            QStringLiteral("Interval"), dispid::kInterval, T::Int32,
+            [this] { return Variant(tmrScroll->interval()); },
+            [this](const Variant& New_Interval) {
+                tmrScroll->setInterval(New_Interval.toInt32());
+                q->PropertyChanged(QStringLiteral("Interval"));
+            })
+        .property(
+            QStringLiteral("Amount"), dispid::kAmount, T::Empty, [this] { return amount; },
+            [this](const Variant& New_Amount) {
+                amount = New_Amount;
+                q->PropertyChanged(QStringLiteral("Amount"));
+            })
+        .property(
+            QStringLiteral("Alignment"), dispid::kAlignment, T::Int32,
+            [this] { return Variant(static_cast<std::int32_t>(txtCredits->alignment())); },
+            [this](const Variant& New_Alignment) {
+                txtCredits->setAlignment(New_Alignment.toInt16());
+                PositionCredits(false);
+                q->PropertyChanged(QStringLiteral("Alignment"));
+            })
+        .property(
+            QStringLiteral("Border"), dispid::kBorder, T::Int32,
+            [this] { return Variant(static_cast<std::int32_t>(q->borderStyle())); },
+            [this](const Variant& New_Border) {
+                q->setBorderStyle(New_Border.toInt16());
+                q->PropertyChanged(QStringLiteral("Border"));
+            })
+        .objectProperty(
+            QStringLiteral("Font"), dispid::kFont,
+            [this] {
+                // Every reading re-measures: the font may have been changed
+                // through the object since.
+                q->setFont(txtCredits->font());
+                PositionCredits(false);
+                return fontValue(txtCredits->font());
+            },
+            [this](const Variant& New_Font) {
+                txtCredits->setFont(toFont(New_Font));
+                q->setFont(txtCredits->font());
+                q->PropertyChanged(QStringLiteral("Font"));
+                PositionCredits(false);
+            })
+        .property(
+            QStringLiteral("Scrolling"), dispid::kScrolling, T::Boolean,
+            [this] { return Variant::fromBool(tmrScroll->enabled()); },
+            [this](const Variant& New_Scrolling) {
+                tmrScroll->setEnabled(New_Scrolling.toBool());
+                q->PropertyChanged(QStringLiteral("Scrolling"));
+            });
+}
+
+zykScroller::zykScroller() : UserControl(QStringLiteral("zykScroller")) {
+    // The size of a newly placed instance, given before the parts exist so
+    // that it lays nothing out (Resize finds no parts yet).
+    setExtent(kInitialWidth, kInitialHeight, nullptr);
+    d = std::make_unique<Private>(this);
+    d->registerMembers();
+}
+
+zykScroller::~zykScroller() = default;
+
+void zykScroller::InitProperties() {
+    d->txtCredits->setText(kDefaultText);
+    d->stopAfterOneScroll = false;
+    d->autoStart = true;
+    d->scrollType = ids::zykScrollup;
+    d->amount = std::int16_t{25};
+}
+
+void zykScroller::ReadProperties(const PropertyBagAccess& bag) {
+    TextBox& credits = *d->txtCredits;
+    credits.setText(bag.ReadProperty(QStringLiteral("Text"), kDefaultText).toString());
+    d->stopAfterOneScroll =
+        bag.ReadProperty(QStringLiteral("StopAfterOneScroll"), std::int16_t{0}).toBool();
+    d->autoStart = bag.ReadProperty(QStringLiteral("AutoStart"), Variant::fromBool(true)).toBool();
+    d->scrollType = bag.ReadProperty(QStringLiteral("ScrollType"), std::int16_t{1}).toInt32();
+    setBackColor(toColor(
+        bag.ReadProperty(QStringLiteral("BackColor"), colorValue(formsrt::color::kButtonFace))));
+    credits.setBackColor(backColor());
+    credits.setForeColor(toColor(
+        bag.ReadProperty(QStringLiteral("ForeColor"), colorValue(formsrt::color::kWindowText))));
+    d->tmrScroll->setInterval(
+        bag.ReadProperty(QStringLiteral("Interval"), std::int16_t{50}).toInt32());
+    d->amount = bag.ReadProperty(QStringLiteral("Amount"), std::int16_t{25});
+    credits.setAlignment(bag.ReadProperty(QStringLiteral("Alignment"), std::int16_t{2}).toInt16());
+    setBorderStyle(bag.ReadProperty(QStringLiteral("Border"), std::int16_t{0}).toInt16());
+    credits.setFont(toFont(bag.ReadProperty(QStringLiteral("Font"), fontValue(ambientFont()))));
+    setFont(credits.font());
+    d->tmrScroll->setEnabled(
+        bag.ReadProperty(QStringLiteral("Scrolling"), Variant::fromBool(false)).toBool());
+}
+
+void zykScroller::WriteProperties(const PropertyBagAccess& bag) {
+    const TextBox& credits = *d->txtCredits;
+    bag.WriteProperty(QStringLiteral("Text"), credits.text(), kDefaultText);
+    bag.WriteProperty(QStringLiteral("StopAfterOneScroll"),
+                      Variant::fromBool(d->stopAfterOneScroll), std::int16_t{0});
+    bag.WriteProperty(QStringLiteral("AutoStart"), Variant::fromBool(d->autoStart),
+                      Variant::fromBool(true));
+    bag.WriteProperty(QStringLiteral("ScrollType"), d->scrollType, std::int16_t{1});
+    bag.WriteProperty(QStringLiteral("BackColor"), colorValue(backColor()),
+                      colorValue(formsrt::color::kButtonFace));
+    bag.WriteProperty(QStringLiteral("ForeColor"), colorValue(credits.foreColor()),
+                      colorValue(formsrt::color::kWindowText));
+    bag.WriteProperty(QStringLiteral("Interval"), d->tmrScroll->interval(), std::int16_t{50});
+    bag.WriteProperty(QStringLiteral("Amount"), d->amount, std::int16_t{25});
+    bag.WriteProperty(QStringLiteral("Alignment"), static_cast<std::int16_t>(credits.alignment()),
+                      std::int16_t{2});
+    bag.WriteProperty(QStringLiteral("Border"), static_cast<std::int16_t>(borderStyle()),
+                      std::int16_t{0});
+    bag.WriteProperty(QStringLiteral("Font"), fontValue(credits.font()), fontValue(ambientFont()));
+    bag.WriteProperty(QStringLiteral("Scrolling"), Variant::fromBool(d->tmrScroll->enabled()),
+                      Variant::fromBool(false));
+}
+
+void zykScroller::Resize() {
+    if (d)
+        d->PositionCredits(false);
+}
+
+void zykScroller::Show() {
+    d->PositionCredits(true);
+    if (d->autoStart)
+        d->StartScroll();
+}
+
+}  // namespace zyk

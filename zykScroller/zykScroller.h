@@ -1,0 +1,36 @@
+#pragma once
+// The scrolling-text control: a block of text that moves a fixed step on
+// every tick of its timer, up, down, left or right inside the control's
+// rectangle, and starts over when it has left the visible area.
+//
+// Hosts create it by class id (zykscroller_ids.h) and drive it by dispatch
+// id; the members, events and stored settings are those of _zykScroller,
+// __zykScroller and the property bag entries listed in zykScroller.cpp.
+
+#include <memory>
+
+#include "ole/usercontrol.h"
+#include "zykscroller_ids.h"
+
+namespace zyk {
+
+class zykScroller : public formsrt::ole::UserControl {
+public:
+    static constexpr formsrt::ole::Guid classId = ids::kClass;
+
+    zykScroller();
+    ~zykScroller() override;
+
+protected:
+    void InitProperties() override;
+    void ReadProperties(const formsrt::ole::PropertyBagAccess& bag) override;
+    void WriteProperties(const formsrt::ole::PropertyBagAccess& bag) override;
+    void Resize() override;
+    void Show() override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace zyk

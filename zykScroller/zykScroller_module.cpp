@@ -1,0 +1,131 @@
+// The control library as a self-registering component module: its type
+// library, its toolbox picture and its version entries.
+#include <array>
+
+#include "ole/server.h"
+#include "zykScroller.h"
+
+namespace {
+
+using namespace formsrt::ole;
+namespace dispid = zyk::ids::dispid;
+
+constexpr MemberInfo kMembers[] = {
+    {"StartScroll", dispid::kStartScroll, MemberKind::Method, "", "", ""},
+    {"StopScroll", dispid::kStopScroll, MemberKind::Method, "", "", ""},
+    {"Reset", dispid::kReset, MemberKind::Method, "", "", ""},
+    {"LoadTextFromFile", dispid::kLoadTextFromFile, MemberKind::Method, "Boolean",
+     "ByRef sFile As String", ""},
+    {"Text", dispid::kText, MemberKind::Property, "String", "New_Text", ""},
+    {"StopAfterOneScroll", dispid::kStopAfterOneScroll, MemberKind::Property, "Boolean",
+     "New_StopAfterOneScroll", ""},
+    {"AutoStart", dispid::kAutoStart, MemberKind::Property, "Boolean", "New_AutoStart", ""},
+    {"ScrollType", dispid::kScrollType, MemberKind::Property, "ScrollTypes", "New_ScrollType", ""},
+    {"BackColor", dispid::kBackColor, MemberKind::Property, "OLE_COLOR", "New_BackColor",
+     "Returns/sets the background color used to display text and graphics in an object."},
+    {"ForeColor", dispid::kForeColor, MemberKind::Property, "OLE_COLOR", "New_ForeColor",
+     "Returns/sets the foreground color used to display text and graphics in an object."},
+    {"Interval", dispid::kInterval, MemberKind::Property, "Long", "New_Interval",
+     "Returns/sets the number of milliseconds between calls to a Timer control's Timer event."},
+    {"Amount", dispid::kAmount, MemberKind::Property, "Variant", "New_Amount", ""},
+    {"Alignment", dispid::kAlignment, MemberKind::Property, "AlignmentConstants", "New_Alignment",
+     "Returns/sets the alignment of a CheckBox or OptionButton, or a control's text."},
+    {"Border", dispid::kBorder, MemberKind::Property, "ScrollerBorderStyles", "New_Border",
+     "Returns/sets the border style for an object."},
+    {"Font", dispid::kFont, MemberKind::PropertyByReference, "Font", "New_Font",
+     "Returns a Font object."},
+    {"Scrolling", dispid::kScrolling, MemberKind::Property, "Boolean", "New_Scrolling",
+     "Returns/sets a value that determines whether an object can respond to user-generated "
+     "events."},
+};
+
+constexpr MemberInfo kEvents[] = {
+    {"OnCompleteScroll", dispid::kOnCompleteScroll, MemberKind::Event, "", "",
+     "Occurs each time the control completes a full scroll"},
+    {"OnStop", dispid::kOnStop, MemberKind::Event, "", "", ""},
+    {"OnStart", dispid::kOnStart, MemberKind::Event, "", "", ""},
+};
+
+constexpr InterfaceInfo kInterfaces[] = {
+    {"_zykScroller", zyk::ids::kInterface, false, true, kMembers},
+    {"__zykScroller", zyk::ids::kEvents, true, true, kEvents},
+};
+
+constexpr EnumValueInfo kScrollTypes[] = {
+    {"zykScrollup", zyk::ids::zykScrollup},
+    {"zykScrolldown", zyk::ids::zykScrolldown},
+    {"zykScrollLeft", zyk::ids::zykScrollLeft},
+    {"zykScrollright", zyk::ids::zykScrollright},
+};
+constexpr EnumValueInfo kBorderStyles[] = {
+    {"None", static_cast<std::int32_t>(zyk::ids::ScrollerBorderStyles::None)},
+    {"FixedSingle", static_cast<std::int32_t>(zyk::ids::ScrollerBorderStyles::FixedSingle)},
+};
+constexpr EnumInfo kEnums[] = {
+    {"ScrollTypes", zyk::ids::kScrollTypes, kScrollTypes},
+    {"ScrollerBorderStyles", zyk::ids::kScrollerBorderStyles, kBorderStyles},
+};
+
+constexpr ClassInfo kClasses[] = {
+    {"zykScroller", zyk::ids::kClass, zyk::ids::kProgId, true, zyk::ids::kInterface,
+     zyk::ids::kEvents},
+};
+
+// The toolbox picture, 16 x 15: a framed strip with lines of text and an
+// arrow pointing left, the way the text travels.
+constexpr int kPictureWidth = 16;
+constexpr int kPictureHeight = 15;
+constexpr auto kPicture = [] {
+    constexpr const char* rows[kPictureHeight] = {
+        "################",  //
+        "#..............#",  //
+        "#.XXXX.XXX.XX..#",  //
+        "#..............#",  //
+        "#.XX.XXXXX.XXX.#",  //
+        "#..............#",  //
+        "#...o..........#",  //
+        "#..oo..........#",  //
+        "#.oooooooooo...#",  //
+        "#..oo..........#",  //
+        "#...o..........#",  //
+        "#..............#",  //
+        "#.XXX.XX.XXXX..#",  //
+        "#..............#",  //
+        "################",  //
+    };
+    std::array<std::uint8_t, kPictureWidth * kPictureHeight * 3> pixels{};
+    std::size_t i = 0;
+    for (const char* row : rows) {
+        for (int x = 0; x < kPictureWidth; ++x) {
+            // Blue, green, red.
+            std::array<std::uint8_t, 3> bgr{0xC0, 0xC0, 0xC0};  // face
+            if (row[x] == '#')
+                bgr = {0x80, 0x80, 0x80};  // frame
+            else if (row[x] == 'X')
+                bgr = {0x00, 0x00, 0x00};  // text
+            else if (row[x] == 'o')
+                bgr = {0xC0, 0x40, 0x00};  // arrow
+            for (std::uint8_t c : bgr)
+                pixels[i++] = c;
+        }
+    }
+    return pixels;
+}();
+
+constexpr VersionEntry kVersion[] = {
+    {"FileVersion", "1.00"},
+    {"ProductVersion", "1.00"},
+    {kSelfRegisterKey, ""},
+};
+
+constexpr ModuleInfo kModuleInfo{
+    ModuleInfo::kAbiVersion,
+    {zyk::ids::kTypeLibrary, "Scroller", "Scroller", zyk::ids::kTypeLibraryMajor,
+     zyk::ids::kTypeLibraryMinor, zyk::ids::kTypeLibraryLocale, kClasses, kInterfaces, kEnums},
+    {kPictureWidth, kPictureHeight, kPicture},
+    kVersion,
+};
+
+}  // namespace
+
+FORMSRT_OLE_MODULE(kModuleInfo, zyk::zykScroller)
