@@ -42,6 +42,7 @@ struct Container::Private {
     int borderStyle = 0;
     bool autoRedraw = false;
     QImage image;
+    std::unique_ptr<gdi::DeviceContext> dc;
 
     void growImage() {
         const QSize size = surface->contentsRect().size().expandedTo(image.size());
@@ -231,6 +232,15 @@ QImage* Container::image() {
 
 void Container::refresh() {
     d->surface->repaint();
+}
+
+gdi::HDC Container::hDC() {
+    if (!d->dc) {
+        d->dc = std::make_unique<gdi::DeviceContext>(
+            [this] { return static_cast<QPaintDevice*>(image()); },
+            [this] { return toQFont(d->font->description()); });
+    }
+    return d->dc.get();
 }
 
 }  // namespace formsrt

@@ -12,6 +12,7 @@
 
 #include "core/font.h"
 #include "forms/color.h"
+#include "gdi/gdi.h"
 
 namespace formsrt {
 
@@ -62,6 +63,10 @@ public:
     void setAutoRedraw(bool on);
     QImage* image();  // nullptr while persistent drawing is off
     void refresh();
+    // The surface's drawing context, one per container for its lifetime; it
+    // draws on the backing image, so its calls do nothing while persistent
+    // drawing is off.
+    gdi::HDC hDC();
 
 protected:
     // A click on the surface itself, outside any control.

@@ -1,0 +1,48 @@
+#pragma once
+// The credits window. It centres itself when loaded, runs the letter-spacing
+// effect each time it becomes active, closes on a click on its surface, and
+// rolls up and slides off the screen as it closes.
+
+#include <cstdint>
+
+#include "forms/form.h"
+
+namespace formsrt {
+class Image;
+class Label;
+class PictureBox;
+}  // namespace formsrt
+
+namespace tambrel {
+
+class frmAboutTambrel : public formsrt::Form {
+    Q_OBJECT
+public:
+    frmAboutTambrel();
+    ~frmAboutTambrel() override;
+
+    // The caption the window takes while it slides away.
+    static const char* const kClosingCredit;
+
+    formsrt::PictureBox* Picture1;
+    formsrt::Image* Image1;
+    formsrt::Label* Label4;
+    formsrt::Label* Label5;
+    formsrt::Label* Label6;
+    formsrt::Label* Label1;
+
+    enum class Phase { RollUp, SlideUp, SlideRight };
+
+signals:
+    // One step of the closing animation, after the window took it.
+    void closingStep(tambrel::frmAboutTambrel::Phase phase, std::int32_t value);
+
+private:
+    void createControls();
+    void Form_Load();
+    void Form_Activate();
+    void Form_Click();
+    void Form_Unload(bool& cancel);
+};
+
+}  // namespace tambrel

@@ -1,0 +1,156 @@
+// The credits window: centring, the effect on activation, closing on a click
+// and the closing animation's steps.
+
+#include "frmAboutTambrel.h"
+
+#include <gtest/gtest.h>
+
+#include <QRectF>
+#include <QTest>
+#include <cmath>
+#include <vector>
+
+#include "forms/app.h"
+#include "forms/image.h"
+#include "forms/label.h"
+#include "forms/picturebox.h"
+#include "gdi/gdi.h"
+#include "modtxtEffect.h"
+
+namespace gdi = formsrt::gdi;
+namespace fx = tambrel::modtxtEffect;
+using tambrel::frmAboutTambrel;
+using Phase = frmAboutTambrel::Phase;
+
+namespace {
+
+struct Step {
+    Phase phase;
+    std::int32_t value;
+    QString caption;
+};
+
+class AboutWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The effect's frames pass at once: every clock reading is 25 ms on.
+        gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return now += 25; });
+        fx::setFrameObserver([this](const fx::Frame&) { ++frames; });
+        QObject::connect(&about, &frmAboutTambrel::closingStep,
+                         [this](Phase phase, std::int32_t value) {
+                             steps.push_back({phase, value, about.caption()});
+                         });
+    }
+    void TearDown() override {
+        about.unload();
+        fx::setFrameObserver({});
+        gdi::setTimeSource({});
+    }
+    std::vector<Step> stepsOf(Phase phase) const {
+        std::vector<Step> out;
+        for (const Step& s : steps) {
+            if (s.phase == phase)
+                out.push_back(s);
+        }
+        return out;
+    }
+
+    frmAboutTambrel about;
+    std::vector<Step> steps;
+    int frames = 0;
+};
+
+TEST_F(AboutWindowTest, LoadsCentredAndShowsItsCredits) {
+    // The place the window took on Load, before it was first shown.
+    QRectF atLoad;
+    QObject::connect(&about, &formsrt::Form::loading, [&] {
+        atLoad = QRectF(about.left(), about.top(), about.width(), about.height());
+    });
+    about.show();
+    EXPECT_EQ(about.caption(), "Tambrel");
+    EXPECT_NEAR(atLoad.left(), (formsrt::Screen::width() - atLoad.width()) / 2, 7.5);
+    EXPECT_NEAR(atLoad.top(), (formsrt::Screen::height() - atLoad.height()) / 2, 7.5);
+    EXPECT_EQ(about.scaleWidth(), 4680);
+    EXPECT_EQ(about.scaleHeight(), 2280);
+    EXPECT_TRUE(about.Label4->caption().startsWith(" By:  "));
+    EXPECT_TRUE(about.Label5->caption().startsWith("Email:  "));
+    EXPECT_TRUE(about.Label6->caption().startsWith("Web Page:  "));
+    EXPECT_EQ(about.Label1->caption(), "Tambrel");
+    EXPECT_EQ(about.Label4->foreColor(), 0x000000FFu);
+    EXPECT_EQ(about.Picture1->height(), 15);
+}
+
+TEST_F(AboutWindowTest, ClosingRollsUpThenSlidesUpAndRight) {
+    about.show();
+    const double screenWidth = formsrt::Screen::width();
+    about.move(3000, 1990, about.width(), 2670);
+    const double left = about.left();
+    const double top = about.top();
+    about.unload();
+
+    const auto rollUp = stepsOf(Phase::RollUp);
+    ASSERT_EQ(rollUp.size(), 67u);
+    EXPECT_EQ(rollUp.front().value, 2630);
+    EXPECT_EQ(rollUp[65].value, 30);
+    EXPECT_EQ(rollUp.back().value, 15);
+    for (const Step& s : rollUp)
+        EXPECT_EQ(s.caption, "Tambrel");
+
+    const auto up = stepsOf(Phase::SlideUp);
+    ASSERT_EQ(up.size(), std::size_t(std::ceil(top / 50)));
+    EXPECT_EQ(up.front().value, std::lround(top));
+    EXPECT_EQ(up.front().caption, frmAboutTambrel::kClosingCredit);
+    EXPECT_GE(up.back().value, 1);
+    EXPECT_LE(up.back().value, 50);
+
+    const auto right = stepsOf(Phase::SlideRight);
+    ASSERT_EQ(right.size(), std::size_t(std::ceil((screenWidth - left) / 105)));
+    EXPECT_EQ(right.front().value, std::lround(left));
+    EXPECT_GT(right.back().value, screenWidth - 105 - 1);
+    EXPECT_FALSE(about.isLoaded());
+}
+
+TEST_F(AboutWindowTest, NoSlideWhenAlreadyAtTheTopOrPastTheRightEdge) {
+    about.show();
+    about.move(formsrt::Screen::width() + 300, 0, about.width(), about.height());
+    if (about.top() > 0 || about.left() < formsrt::Screen::width()) {
+        GTEST_SKIP() << "the platform keeps windows on the screen";
+    }
+    about.unload();
+    EXPECT_FALSE(stepsOf(Phase::RollUp).empty());
+    EXPECT_TRUE(stepsOf(Phase::SlideUp).empty());
+    EXPECT_TRUE(stepsOf(Phase::SlideRight).empty());
+}
+
+TEST_F(AboutWindowTest, ActivationRunsTheEffectAndAClickOnTheSurfaceCloses) {
+    about.show();
+    QTRY_VERIFY_WITH_TIMEOUT(frames >= 140, 10000);
+    const QPoint away(about.surface()->width() - 3, about.surface()->height() - 3);
+    QTest::mouseClick(about.surface(), Qt::LeftButton, {}, away);
+    QTRY_VERIFY_WITH_TIMEOUT(!about.isLoaded(), 10000);
+    EXPECT_FALSE(stepsOf(Phase::RollUp).empty());
+}
+
+TEST_F(AboutWindowTest, AClickDuringTheEffectClosesTheWindowAndEndsTheEffect) {
+    gdi::setTimeSource({});  // real pacing, so the click lands inside the run
+    int framesAfterClose = 0;
+    fx::setFrameObserver([&](const fx::Frame& f) {
+        if (!about.isLoaded())
+            ++framesAfterClose;
+        if (f.number == 5) {
+            QMetaObject::invokeMethod(
+                &about,
+                [&] {
+                    QTest::mouseClick(about.surface(), Qt::LeftButton, {},
+                                      QPoint(about.surface()->width() - 3, 3 + 20));
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    about.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!about.isLoaded(), 15000);
+    EXPECT_EQ(framesAfterClose, 0);
+    EXPECT_EQ(gdi::liveBrushCount(), 0);
+}
+
+}  // namespace
