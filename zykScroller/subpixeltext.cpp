@@ -79,9 +79,15 @@ bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
                     d->rendered.size() != viewport->size() * viewport->devicePixelRatioF())
                     d->render(*viewport);
                 QPainter painter(viewport);
-                // Bilinear sampling is what places the text between pixels.
+                // The raster engine rounds a pure translation to whole pixels;
+                // a scale a hair off 1 (3e-5 px over 300 px) takes it to the
+                // bilinear path, which is what places the text between pixels.
+                const QPointF shift = fraction(*d->box);
+                constexpr qreal kNotQuiteOne = 1.0000001;
+                painter.setTransform(
+                    QTransform(kNotQuiteOne, 0, 0, kNotQuiteOne, shift.x(), shift.y()));
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(fraction(*d->box), d->rendered);
+                painter.drawImage(QPointF(0, 0), d->rendered);
                 return true;
             }
             break;

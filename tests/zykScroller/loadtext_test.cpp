@@ -1,0 +1,84 @@
+// LoadTextFromFile: the whole file becomes the text, a failure leaves the
+// text as it was, and the result is always false.
+#include "scrollerhost.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/error.h"
+
+namespace scrollertest {
+namespace {
+
+class LoadText : public ScrollerHost {
+protected:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    Variant load(OleControlSite& site, const QString& path) {
+        const Variant arg(path);
+        return site.call(id::kLoadTextFromFile, std::span(&arg, 1));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LoadText, AFileEndingInALineBreakLosesItInTheLayout) {
+    OleControlSite& site = place();
+    site.move(0, 0, 4680, 2400);
+    const QString path = write(QStringLiteral("credits.txt"), "Music\r\nWords\r\n");
+    credits(site).setTop(1000);
+    const Variant result = load(site, path);
+    EXPECT_EQ(result.type(), Variant::Type::Boolean);
+    EXPECT_FALSE(result.toBool());
+    EXPECT_EQ(site.property(id::kText).toString(), QStringLiteral("Music\r\nWords"));
+    // Re-sized for two lines, not sent back to the start.
+    EXPECT_EQ(credits(site).top(), 1000);
+    EXPECT_EQ(credits(site).height(), 2 * lineHeight(credits(site).font()));
+    // The argument is the caller's and is left as it was.
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(LoadText, BytesThatAreNoUtf8ReadAsWindows1252) {
+    OleControlSite& site = place();
+    const QString path = write(QStringLiteral("latin.txt"), "Caf\xe9 \x93quoted\x94");
+    load(site, path);
+    EXPECT_EQ(site.property(id::kText).toString(), QStringLiteral("Caf\u00e9 \u201cquoted\u201d"));
+    load(site, write(QStringLiteral("utf8.txt"), "\xef\xbb\xbfna\xc3\xafve"));
+    EXPECT_EQ(site.property(id::kText).toString(), QStringLiteral("na\u00efve"));
+}
+
+struct Missing {
+    const char* name;
+    const char* path;  // under the temporary folder; "" for the folder itself
+    int number;
+};
+
+class LoadFailures : public LoadText, public testing::WithParamInterface<Missing> {};
+
+TEST_P(LoadFailures, RaiseTheErrorAndLeaveTheText) {
+    OleControlSite& site = place();
+    site.setProperty(id::kText, QStringLiteral("Before"));
+    const QString path = dir.filePath(QString::fromLatin1(GetParam().path));
+    try {
+        load(site, path);
+        FAIL() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), GetParam().number) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QString::fromLatin1(GetParam().path)));
+    }
+    EXPECT_EQ(site.property(id::kText).toString(), QStringLiteral("Before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LoadFailures,
+                         testing::Values(Missing{"FileNotFound", "no-such-file.txt", 53},
+                                         Missing{"PathNotFound", "no-such-folder/credits.txt", 76},
+                                         Missing{"AFolder", "", 75}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace scrollertest
