@@ -1,0 +1,107 @@
+#pragma once
+// The player's main window: the song's title or its marquee, the picture
+// button that chooses a song, the position bar with its marks, the duration
+// and elapsed-time labels, the multimedia bar and, while a song plays, the
+// animation page in a browser at the left. File, About shows the About
+// window; File, Exit closes the device and unloads the window.
+
+#include <QString>
+#include <memory>
+
+#include "forms/form.h"
+
+namespace formsrt {
+class CommandButton;
+class Control;
+class Label;
+class Line;
+class MenuItem;
+class PictureBox;
+class ScrollBar;
+class TextBox;
+namespace ole {
+class OleControlSite;
+}
+}  // namespace formsrt
+
+namespace tambrel {
+namespace browser {
+class WebBrowser;
+}
+namespace dialogs {
+class CommonDialog;
+}
+namespace media {
+class MMControl;
+}
+
+class frmTambrelMM : public formsrt::Form {
+    Q_OBJECT
+public:
+    // The file the marquee's class lives in, as the manifest beside the
+    // program names it.
+    static const char* const kMarqueeModule;
+    // The warning shown when Play or a choice finds no file.
+    static const char* const kNoFileWarning;
+
+    // `about` is the one About window; File, About shows it.
+    explicit frmTambrelMM(formsrt::Form& about);
+    ~frmTambrelMM() override;
+
+    QString GetSongTitle(const QString& SongFile) const;
+
+    // The name the Open dialog returned last, its title, and the page shown
+    // while a song plays.
+    QString SongPath;
+    QString SongTitle;
+    QString PicPath;
+
+    formsrt::Label* lblTitle = nullptr;
+    // The marquee; null when its class could not be created.
+    formsrt::ole::OleControlSite* lblScroll1 = nullptr;
+    formsrt::CommandButton* cmdDeviceWave = nullptr;
+    formsrt::ScrollBar* hsbPosition = nullptr;
+    formsrt::Line* Line2 = nullptr;
+    formsrt::Label* Label3 = nullptr;
+    formsrt::Line* Line1 = nullptr;
+    formsrt::Label* Label2 = nullptr;
+    formsrt::Line* Line3 = nullptr;
+    formsrt::Label* Label4 = nullptr;
+    formsrt::Label* lblSongsDuration = nullptr;
+    formsrt::Label* lblTimeRun = nullptr;
+    media::MMControl* MMControl1 = nullptr;
+    formsrt::TextBox* txtGetWaveFile = nullptr;
+    formsrt::PictureBox* Picture1 = nullptr;
+    browser::WebBrowser* WebBrowser1 = nullptr;
+    dialogs::CommonDialog* cdlCommon = nullptr;
+
+    formsrt::MenuItem* myFile = nullptr;
+    formsrt::MenuItem* myAbout = nullptr;
+    formsrt::MenuItem* MyExit = nullptr;
+
+private:
+    void setUpWindow();
+    void createControls();
+    void createMarquee();
+    void setTabOrder();
+    void createMenu();
+    void connectEvents();
+
+    QString FormatTime(std::int32_t milliseconds) const;
+    void warnNoFile();
+
+    void Form_Resize();
+    void cmdDeviceWave_Click();
+    void MMControl1_PlayClick(bool& cancel);
+    void MMControl1_StopClick(bool& cancel);
+    void MMControl1_Done(int notifyCode);
+    void MMControl1_StatusUpdate();
+    void haltDisplay();
+    void myAbout_Click();
+    void MyExit_Click();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace tambrel
