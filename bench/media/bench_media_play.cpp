@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     WaveDevice::Event event = WaveDevice::Event::None;
     while ((event = device.poll()) == WaveDevice::Event::None)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(device.pollInterval());
     if (event == WaveDevice::Event::Failed) {
         std::fprintf(stderr, "%s\n", qPrintable(device.errorText()));
         return 1;

@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Encoding{"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 11025},
                     Encoding{"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000},
                     Encoding{"wavex_6ch", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 48000},
-                    Encoding{"rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 44100}),
+                    Encoding{"rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 44100},
+                    // Output blocks larger than the feeder's chunks.
+                    Encoding{"pcm_16_192k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 192000}),
     [](const testing::TestParamInfo<Encoding>& p) { return std::string(p.param.name); });
 
 }  // namespace

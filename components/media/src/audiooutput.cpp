@@ -35,9 +35,11 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, int channels, QSt
     want.freq = sampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = Uint8(channels);
-    // About 20 ms a block: small enough to start quickly and to count the
-    // position finely.
-    want.samples = Uint16(std::bit_ceil(unsigned(std::max(sampleRate / 50, 64))));
+    // About 100 ms a block. Every block costs the audio thread several
+    // wake-ups (a sound server's client wakes for each of its requests), so
+    // blocks of 20 ms took three times the CPU; the first sound still comes
+    // within tens of ms, as the output starts with the first block.
+    want.samples = Uint16(std::bit_floor(unsigned(std::clamp(sampleRate / 8, 256, 16384))));
     want.callback = &AudioOutput::callback;
     want.userdata = output.get();
     SDL_AudioSpec have{};
@@ -49,6 +51,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, int channels, QSt
         return nullptr;
     }
     output->device_ = device;
+    output->bufferFrames_ = have.samples;
     return output;
 }
 

@@ -25,6 +25,8 @@ public:
 
     SpscRing& ring() { return ring_; }
     int channels() const { return channels_; }
+    // Frames the callback takes at a time.
+    int bufferFrames() const { return bufferFrames_; }
 
     // Feeder side: no more frames will come after those in the ring.
     void markEndOfStream() { endOfStream_.store(true, std::memory_order_release); }
@@ -47,6 +49,7 @@ private:
 
     std::uint32_t device_;
     int channels_;
+    int bufferFrames_ = 0;
     SpscRing ring_;
     std::atomic<bool> endOfStream_{false};
     std::atomic<bool> drained_{false};

@@ -15,9 +15,6 @@ namespace tambrel::media {
 
 namespace {
 
-// How often a playing device is asked whether its sound has ended.
-constexpr int kPollMilliseconds = 20;
-
 using ClickSignal = void (MMControl::*)(bool&);
 
 struct ButtonInfo {
@@ -116,7 +113,6 @@ void MMControl::Private::buildButtons() {
 }
 
 void MMControl::Private::connectTimers() {
-    pollTimer.setInterval(kPollMilliseconds);
     QObject::connect(&pollTimer, &QTimer::timeout, q, [this] { polled(); });
     QObject::connect(&statusTimer, &QTimer::timeout, q, &MMControl::statusUpdate);
 }
@@ -144,7 +140,7 @@ void MMControl::Private::refresh() {
         openFailure.isEmpty() ? playTip : playTip + QLatin1Char('\n') + openFailure);
 
     if (mode == DeviceMode::Playing)
-        pollTimer.start();
+        pollTimer.start(device.pollInterval());
     else
         pollTimer.stop();
     if (open && statusTimer.interval() > 0) {
@@ -257,8 +253,10 @@ void MMControl::Private::closeFile() {
 
 void MMControl::Private::polled() {
     const WaveDevice::Event event = device.poll();
-    if (event == WaveDevice::Event::None)
+    if (event == WaveDevice::Event::None) {
+        pollTimer.setInterval(device.pollInterval());
         return;
+    }
     refresh();
     if (event == WaveDevice::Event::Failed) {
         recordDevice();

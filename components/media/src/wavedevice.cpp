@@ -16,6 +16,11 @@ namespace tambrel::media {
 namespace {
 
 constexpr std::int64_t kChunkFrames = 4096;
+// Shortest sleep of the feeder, and shortest and longest wait between two
+// polls while playing.
+constexpr std::int64_t kMinSleepMs = 5;
+constexpr std::int64_t kMinPollMs = 20;
+constexpr std::int64_t kMaxPollMs = 250;
 
 }  // namespace
 
@@ -86,20 +91,27 @@ struct WaveDevice::Private {
     }
 
     void feed() {
+        const std::size_t channels = std::size_t(format().channels);
+        const std::size_t halfRing = output->ring().capacity() / 2;
         while (feedOnce()) {
             std::unique_lock lock(wakeMutex);
-            // The ring is full or nearly so; look again after a few ms, a
-            // fraction of what it holds.
-            if (output->ring().writable() / std::size_t(format().channels) <
-                std::size_t(kChunkFrames))
-                wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return quit; });
             if (quit)
+                return;
+            if (output->ring().writable() / channels >= std::size_t(kChunkFrames))
+                continue;
+            // The ring is full: sleep until about half of it has played, so
+            // the thread wakes a few times a second instead of every few ms.
+            const std::size_t queued = output->ring().readable();
+            const std::int64_t toHalf = std::int64_t(queued > halfRing ? queued - halfRing : 0);
+            const auto sleep = std::chrono::milliseconds(std::max<std::int64_t>(
+                toHalf / std::int64_t(channels) * 1000 / format().sampleRate, kMinSleepMs));
+            if (wake.wait_for(lock, sleep, [this] { return quit; }))
                 return;
         }
     }
 
-    // Fills the ring's first chunk here, so play starts with sound, then
-    // leaves the rest to the feeder thread.
+    // Fills the ring with the output's first block here, so play starts with
+    // sound and no gap, then leaves the rest to the feeder thread.
     void startFeeding() {
         if (feeder.joinable() || output->drained())
             return;
@@ -107,7 +119,14 @@ struct WaveDevice::Private {
             std::lock_guard lock(wakeMutex);
             quit = false;
         }
-        if (feedOnce())
+        const std::size_t firstBlock =
+            std::min(std::size_t(output->bufferFrames()) * std::size_t(format().channels),
+                     output->ring().capacity() / 2);
+        bool more = true;
+        do
+            more = feedOnce();
+        while (more && output->ring().readable() < firstBlock);
+        if (more)
             feeder = std::thread([this] { feed(); });
     }
 
@@ -242,6 +261,14 @@ WaveDevice::Event WaveDevice::poll() {
         return Event::Failed;
     }
     return Event::Ended;
+}
+
+std::chrono::milliseconds WaveDevice::pollInterval() const {
+    if (d->mode != DeviceMode::Playing)
+        return std::chrono::milliseconds(kMaxPollMs);
+    const std::int64_t left =
+        (d->format().frames - d->positionFrames()) * 1000 / d->format().sampleRate;
+    return std::chrono::milliseconds(std::clamp(left, kMinPollMs, kMaxPollMs));
 }
 
 DeviceMode WaveDevice::mode() const {

@@ -3,6 +3,7 @@
 #include "media/mediaerror.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -25,7 +26,8 @@ enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
 //
 // All members are called on one thread (the user-interface thread). The end
 // of play is not announced by a callback: the owner calls poll() on its own
-// timer and gets Ended once the last frame has left the buffer.
+// timer, every pollInterval(), and gets Ended once the last frame has left
+// the buffer.
 class WaveDevice {
 public:
     enum class Event { None, Ended, Failed };
@@ -45,6 +47,10 @@ public:
     // Takes note of the end of play or of a failure while playing; after
     // Ended or Failed the device is stopped.
     Event poll();
+    // How long the owner may wait before the next poll(): short near the end
+    // of the sound, so that the end is noticed soon after it happens, and
+    // longer before, so that a playing device wakes its owner rarely.
+    std::chrono::milliseconds pollInterval() const;
 
     DeviceMode mode() const;
     QString fileName() const;
