@@ -1,0 +1,158 @@
+# Install rules for the whole system, included at the end of the top-level
+# CMakeLists.txt once every target exists.
+#
+# Layout (GNUInstallDirs, paths relative to the prefix):
+#   bin/TambrelMM                  -> ../libexec/tambrel/TambrelMM (symlink)
+#   bin/regsvr
+#   libexec/tambrel/               the player's own folder: the program, its
+#                                  manifest, ondulet.html/.gif, sample songs
+#   lib/libformsrt.so.1            the forms run time
+#   lib/formsrt/libzykScroller.so  the control module
+#   include/formsrt/{core,forms,ole,gdi}/, include/zykScroller/
+#   lib/cmake/{formsrt,zykScroller}/  packages for other hosts
+#   share/applications, share/icons/hicolor, share/metainfo
+#
+# The player's folder holds everything it reads "from the folder of the
+# program", and the manifest there names the control module by a path
+# relative to that folder, so the installed player runs with nothing
+# registered, whatever the prefix.
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(TAMBREL_APP_ID org.tambrel.TambrelMM)
+set(TAMBREL_PLAYER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tambrel)
+set(TAMBREL_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/formsrt)
+set(TAMBREL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake)
+
+# A path from one installed folder to another; both are taken under the same
+# prefix, so the result holds for any prefix given at install time.
+function(tambrel_relative_path out from to)
+  file(RELATIVE_PATH rel /prefix/${from} /prefix/${to})
+  string(REGEX REPLACE "/$" "" rel "${rel}")
+  if(rel STREQUAL "")
+    set(rel .)
+  endif()
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
+# Each installed binary finds libformsrt from its own folder.
+function(tambrel_install_rpath target dir)
+  tambrel_relative_path(rel ${dir} ${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${rel}")
+endfunction()
+
+# Include folders set as plain paths are build-tree paths; an exported target
+# must not carry them, so they are kept for the build only.
+function(tambrel_build_only_includes target)
+  get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  set(kept)
+  foreach(dir IN LISTS dirs)
+    if(dir MATCHES "^\\$<")
+      list(APPEND kept "${dir}")
+    else()
+      list(APPEND kept "$<BUILD_INTERFACE:${dir}>")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${kept}")
+endfunction()
+
+# The control's class id and programmatic id, as its ids header fixes them.
+file(READ ${PROJECT_SOURCE_DIR}/zykScroller/zykscroller_ids.h tambrel_ids_text)
+string(REGEX MATCH "kClass = Guid::literal\\(\"(\\{[0-9A-Fa-f-]+\\})\"\\)" _ "${tambrel_ids_text}")
+set(ZYKSCROLLER_CLASS_ID ${CMAKE_MATCH_1})
+string(REGEX MATCH "kProgId\\[\\] = \"([^\"]+)\"" _ "${tambrel_ids_text}")
+set(ZYKSCROLLER_PROG_ID ${CMAKE_MATCH_1})
+if(NOT ZYKSCROLLER_CLASS_ID OR NOT ZYKSCROLLER_PROG_ID)
+  message(FATAL_ERROR "zykscroller_ids.h: kClass or kProgId was not found")
+endif()
+
+# --- The forms run time and its package -------------------------------------
+install(TARGETS formsrt EXPORT formsrtTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development
+  FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
+
+if(TARGET regsvr)
+  tambrel_install_rpath(regsvr ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS regsvr EXPORT formsrtTargets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+endif()
+
+install(EXPORT formsrtTargets NAMESPACE formsrt::
+  DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/formsrtConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/packaging/formsrtConfig.cmake
+  INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/formsrtConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_BINARY_DIR}/packaging/formsrtConfig.cmake
+  ${CMAKE_BINARY_DIR}/packaging/formsrtConfigVersion.cmake
+  DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
+
+# --- The control module, its identities and its package -----------------------
+if(TARGET zykScroller)
+  tambrel_install_rpath(zykScroller ${TAMBREL_MODULE_DIR})
+  tambrel_build_only_includes(zykScroller_ids)
+  target_include_directories(zykScroller_ids INTERFACE
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zykScroller>)
+  set_target_properties(zykScroller_ids PROPERTIES EXPORT_NAME ids)
+  install(TARGETS zykScroller EXPORT zykScrollerTargets
+    LIBRARY DESTINATION ${TAMBREL_MODULE_DIR} COMPONENT runtime)
+  install(TARGETS zykScroller_ids EXPORT zykScrollerTargets)
+  install(FILES ${PROJECT_SOURCE_DIR}/zykScroller/zykscroller_ids.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zykScroller COMPONENT development)
+
+  install(EXPORT zykScrollerTargets NAMESPACE zykScroller::
+    DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
+  set(ZYKSCROLLER_MODULE_FILE ${TAMBREL_MODULE_DIR}/libzykScroller.so)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/zykScrollerConfig.cmake.in
+    ${CMAKE_BINARY_DIR}/packaging/zykScrollerConfig.cmake
+    INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller
+    PATH_VARS ZYKSCROLLER_MODULE_FILE)
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/zykScrollerConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES
+    ${CMAKE_BINARY_DIR}/packaging/zykScrollerConfig.cmake
+    ${CMAKE_BINARY_DIR}/packaging/zykScrollerConfigVersion.cmake
+    DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
+endif()
+
+# --- The player, in its own folder --------------------------------------------
+if(TARGET TambrelMM)
+  tambrel_install_rpath(TambrelMM ${TAMBREL_PLAYER_DIR})
+  install(TARGETS TambrelMM RUNTIME DESTINATION ${TAMBREL_PLAYER_DIR} COMPONENT runtime)
+
+  # The build's manifest names the module beside the program; this one names
+  # it where the install put it.
+  tambrel_relative_path(module_from_player ${TAMBREL_PLAYER_DIR} ${TAMBREL_MODULE_DIR})
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/TambrelMM.manifest
+"; The scrolling-text control, as installed beside the player.
+[${ZYKSCROLLER_CLASS_ID}]
+Module=${module_from_player}/libzykScroller.so
+ProgID=${ZYKSCROLLER_PROG_ID}
+")
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/TambrelMM.manifest
+    DESTINATION ${TAMBREL_PLAYER_DIR} COMPONENT runtime)
+
+  # The page and the sample songs the build writes beside the program.
+  install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/
+    DESTINATION ${TAMBREL_PLAYER_DIR} COMPONENT runtime
+    FILES_MATCHING PATTERN "ondulet.html" PATTERN "ondulet.gif" PATTERN "*.wav")
+
+  # The command on the user's path is a link: the program still finds its
+  # folder, since it reads its own path through /proc/self/exe.
+  tambrel_relative_path(player_from_bin ${CMAKE_INSTALL_BINDIR} ${TAMBREL_PLAYER_DIR})
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/TambrelMM\")
+    message(STATUS \"Installing: \${link}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(CREATE_LINK \"${player_from_bin}/TambrelMM\" \"\${link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+  " COMPONENT runtime)
+endif()
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${CMAKE_BINARY_DIR}/packaging)
