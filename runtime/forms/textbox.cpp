@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/error.h"
 #include "core/units.h"
@@ -64,7 +65,7 @@ QWidget* makeWidget(bool multiLine) {
     auto* edit = new QTextEdit;
     edit->setAcceptRichText(false);
     edit->setTabChangesFocus(true);
-    edit->setLineWrapMode(QTextEdit::WidgetWidth);
+    edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
     edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -78,6 +79,8 @@ TextBox::TextBox(Container* container, const QString& name, bool multiLine)
     d->multiLine = multiLine;
     d->line = qobject_cast<QLineEdit*>(widget());
     d->edit = qobject_cast<QTextEdit*>(widget());
+    if (d->edit)
+        d->edit->setLineWrapColumnOrWidth(wrapWidth());
     if (d->line) {
         connect(d->line, &QLineEdit::textEdited, this, [this](const QString& text) {
             d->text = text;
@@ -179,15 +182,30 @@ void TextBox::setMousePointer(int pointer) {
         w->setCursor(pointer == 99 ? Qt::ArrowCursor : kPointers[pointer]);
 }
 
+// Lines wrap at the box's exact width in twips, not at its widget's rounded
+// pixels: a box sized to the measured width of its text (a measurement rounded
+// to whole twips) must not wrap that text's last word. Qt's line layout needs
+// one pixel more than the text's advance, and the rounding may take a
+// fraction of a pixel, so both are allowed for.
+int TextBox::wrapWidth() const {
+    const int frame = d->borderStyle ? d->edit->lineWidth() : 0;
+    const qreal margin = d->edit->document()->documentMargin();
+    const double exact = Control::width() / units::twipsPerPixelX() - 2 * frame - 2 * margin;
+    return std::max(1, static_cast<int>(std::ceil(exact + 0.1)) + 1);
+}
+
+QRect TextBox::placement(const QRect& rounded) const {
+    if (d->edit)
+        d->edit->setLineWrapColumnOrWidth(wrapWidth());
+    return rounded;
+}
+
 int TextBox::lineCount() const {
     if (d->line)
         return 1;
     // Laid out here from the box's own width, as the view lays it out, so
     // the answer holds for a box that has not been shown yet.
-    const int frame = d->borderStyle ? d->edit->lineWidth() : 0;
-    const qreal margin = d->edit->document()->documentMargin();
-    const qreal width =
-        std::max<qreal>(1, units::twipsToPixelsX(Control::width()) - 2 * frame - 2 * margin);
+    const qreal width = wrapWidth();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     int lines = 0;

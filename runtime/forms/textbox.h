@@ -41,7 +41,13 @@ public:
 signals:
     void changed();
 
+protected:
+    QRect placement(const QRect& rounded) const override;
+
 private:
+    // The width lines wrap at, in whole pixels (see the .cpp).
+    int wrapWidth() const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

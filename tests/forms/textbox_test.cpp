@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <cmath>
 #include <functional>
 
 #include "core/error.h"
@@ -69,6 +70,29 @@ TEST(TextBox, LineCountAgreesWithWhatTheBoxShowsAtEachWidth) {
         previous = box.lineCount();
     }
     form.unload();
+}
+
+TEST(TextBox, TextSizedToItsMeasuredWidthStaysOnOneLine) {
+    // A box as wide as its container measures the text, rounded to whole
+    // twips either way, shows and counts the text on one line.
+    Form form("frmTest");
+    form.setClientSize(9000, 3000);
+    form.setFont(Font::create({.name = "DejaVu Sans", .size = 24}));
+    TextBox box(&form, "txtCredits", true);
+    box.setBorderStyle(0);
+    box.setFont(form.font());
+    auto* edit = qobject_cast<QTextEdit*>(box.widget());
+    for (const QString& text : {QStringLiteral("Quillane Scroller"), QStringLiteral("My Song"),
+                                QStringLiteral("A rather longer title of a song")}) {
+        box.setText(text);
+        const float measured = form.textWidth(text);
+        for (double width : {std::floor(double(measured)), std::ceil(double(measured))}) {
+            box.move(0, 0, width, 1000);
+            edit->document()->documentLayout()->documentSize();
+            EXPECT_EQ(box.lineCount(), 1) << text.toStdString() << " at " << width;
+            EXPECT_EQ(shownLines(edit), 1) << text.toStdString() << " at " << width;
+        }
+    }
 }
 
 TEST(TextBox, KeepsLineBreaksAsSet) {
