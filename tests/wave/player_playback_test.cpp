@@ -1,0 +1,157 @@
+// While a song plays: the browser frame and its page, the marquee, the
+// duration and elapsed time, the position bar; and halting again.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include "browser/webbrowser.h"
+#include "forms/label.h"
+#include "forms/picturebox.h"
+#include "forms/scrollbar.h"
+#include "ole/interfaces.h"
+#include "ole/olecontrolsite.h"
+#include "playerwindow.h"
+#include "zykscroller_ids.h"
+
+using namespace tambrel::test;
+using formsrt::Variant;
+using tambrel::media::DeviceMode;
+namespace zd = zyk::ids::dispid;
+
+namespace {
+
+class PlayerPlayback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        song = dir.path() + "/Long Song.wav";
+        ASSERT_TRUE(writeSilence(song, 207000));
+        ASSERT_TRUE(p.shown());
+        ASSERT_TRUE(chooseSong(p.form, song).shown);
+        ASSERT_EQ(p.form.MMControl1->length(), 207000);
+    }
+    void play() {
+        QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+    }
+    bool marqueeShown() { return p.form.lblScroll1->control()->widget()->isVisible(); }
+
+    QTemporaryDir dir;
+    QString song;
+    PlayerWindow p;
+};
+
+TEST_F(PlayerPlayback, PlayShowsTheFrameThePageTheMarqueeAndTheDuration) {
+    auto& f = p.form;
+    ASSERT_NE(f.lblScroll1, nullptr);
+    play();
+    EXPECT_TRUE(f.Picture1->widget()->isVisible());
+    EXPECT_TRUE(f.WebBrowser1->isVisible());
+    EXPECT_EQ(f.PicPath, formsrt::App::path() + "/ondulet.html");
+    EXPECT_EQ(f.WebBrowser1->locationUrl(), QUrl::fromLocalFile(f.PicPath));
+    EXPECT_TRUE(waitUntil([&] { return f.WebBrowser1->isAnimating(); }));
+    EXPECT_EQ(f.lblSongsDuration->caption(), " Duration:  03:27");
+    EXPECT_TRUE(f.lblSongsDuration->visible());
+    EXPECT_TRUE(f.lblTimeRun->visible());
+    EXPECT_EQ(f.MMControl1->updateInterval(), 50);
+    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
+
+    EXPECT_TRUE(marqueeShown());
+    EXPECT_TRUE(f.lblScroll1->property(zd::kScrolling).toBool());
+    EXPECT_EQ(f.lblScroll1->property(zd::kText).toString(), "Long Song");
+    // The title moves: two looks of the marquee a while apart differ.
+    const QImage first = f.lblScroll1->control()->widget()->grab().toImage();
+    QImage later = first;
+    EXPECT_TRUE(waitUntil([&] {
+        later = f.lblScroll1->control()->widget()->grab().toImage();
+        return later != first;
+    }));
+}
+
+TEST_F(PlayerPlayback, StatusShowsElapsedTimeAndPercentPlayed) {
+    auto& f = p.form;
+    play();
+    // Before the first status notification the time stands alone.
+    EXPECT_EQ(f.lblTimeRun->caption(), "00:00");
+    QTest::mouseClick(barButton(f, "pauseButton"), Qt::LeftButton);
+    f.MMControl1->setTo(65000);
+    f.MMControl1->setCommand("Seek");
+    ASSERT_EQ(f.MMControl1->position(), 65000);
+    // Paused, the status notices keep coming while the file is open.
+    ASSERT_TRUE(waitUntil([&] { return f.lblTimeRun->caption() == "Elapsed Time  01:05"; }))
+        << f.lblTimeRun->caption().toStdString();
+    EXPECT_EQ(f.hsbPosition->value(), 31);  // 65000 / 207000 = 31.4 %
+    EXPECT_EQ(f.MMControl1->timeFormat(), 0);
+
+    f.MMControl1->setTo(207000);
+    f.MMControl1->setCommand("Seek");
+    ASSERT_TRUE(waitUntil([&] { return f.hsbPosition->value() == 100; }));
+    EXPECT_EQ(f.lblTimeRun->caption(), "Elapsed Time  03:27");
+}
+
+TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
+    auto& f = p.form;
+    play();
+    ASSERT_TRUE(waitUntil([&] { return f.lblTimeRun->caption().startsWith("Elapsed Time  "); }));
+    QTest::mouseClick(barButton(f, "pauseButton"), Qt::LeftButton);
+    f.MMControl1->setTo(103500);
+    f.MMControl1->setCommand("Seek");
+    ASSERT_TRUE(waitUntil([&] { return f.hsbPosition->value() == 50; }));
+    const QString elapsed = f.lblTimeRun->caption();
+    f.MMControl1->setUpdateInterval(0);  // hold the status display where it is
+    formsrt::doEvents();
+
+    QTest::mouseClick(barButton(f, "stopButton"), Qt::LeftButton);
+    formsrt::doEvents();
+    EXPECT_FALSE(f.Picture1->widget()->isVisible());
+    EXPECT_FALSE(f.Picture1->control("WebBrowser1")->visible());
+    EXPECT_FALSE(marqueeShown());
+    EXPECT_FALSE(f.lblScroll1->property(zd::kScrolling).toBool());
+    EXPECT_TRUE(f.lblTitle->widget()->isVisible());
+    EXPECT_EQ(f.lblTitle->caption(), "Long Song");
+    EXPECT_EQ(f.lblSongsDuration->caption(), " Duration:  03:27");
+    EXPECT_TRUE(f.lblSongsDuration->visible());
+    EXPECT_EQ(f.lblTimeRun->caption(), elapsed);
+    EXPECT_EQ(f.hsbPosition->value(), 50);
+    EXPECT_EQ(f.WebBrowser1->locationUrl(), QUrl::fromLocalFile(f.PicPath));
+}
+
+TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {
+    auto& f = p.form;
+    const QString shortSong = dir.path() + "/short.wav";
+    ASSERT_TRUE(writeSilence(shortSong, 300));
+    ASSERT_TRUE(chooseSong(f, shortSong).shown);
+    play();
+    EXPECT_TRUE(marqueeShown());
+    ASSERT_TRUE(waitUntil([&] { return f.lblTitle->widget()->isVisible(); }));
+    EXPECT_FALSE(marqueeShown());
+    EXPECT_FALSE(f.Picture1->widget()->isVisible());
+}
+
+TEST_F(PlayerPlayback, ExitSendsCloseThenUnloads) {
+    auto& f = p.form;
+    play();
+    QString commandAtUnload;
+    DeviceMode modeAtUnload = DeviceMode::Playing;
+    QObject::connect(&f, &formsrt::Form::unloading, [&](bool&) {
+        commandAtUnload = f.MMControl1->command();
+        modeAtUnload = f.MMControl1->mode();
+    });
+    f.MyExit->action()->trigger();
+    EXPECT_EQ(commandAtUnload.toLower(), "close");
+    EXPECT_EQ(modeAtUnload, DeviceMode::NotOpen);
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_FALSE(f.window()->isVisible());
+}
+
+TEST_F(PlayerPlayback, CloseBoxSendsNoClose) {
+    auto& f = p.form;
+    f.window()->close();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(f.MMControl1->command().toLower(), "open");
+    EXPECT_EQ(f.MMControl1->mode(), DeviceMode::Stopped);
+}
+
+}  // namespace

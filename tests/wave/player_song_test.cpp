@@ -1,0 +1,108 @@
+// Choosing a song: the Open dialog's settings, the title and the device, and
+// the warning when no file is given.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "dialogs/commondialog.h"
+#include "forms/label.h"
+#include "forms/textbox.h"
+#include "playerwindow.h"
+
+using namespace tambrel::test;
+using tambrel::media::DeviceMode;
+
+namespace {
+
+QString sample(const char* name) {
+    return qEnvironmentVariable("TAMBREL_BIN_DIR") + QLatin1Char('/') + QLatin1String(name);
+}
+
+TEST(PlayerSong, ChoosingAFileShowsItsTitleAndOpensIt) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    const QString path = sample("Major Chord.wav");
+    ASSERT_TRUE(QFile::exists(path));
+    const DialogSeen seen = chooseSong(p.form, path);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.folder, QDir(formsrt::App::path()).absolutePath());
+    ASSERT_EQ(seen.filters.size(), 1);  // the one file type
+    EXPECT_TRUE(seen.filters[0].startsWith("WaveAudio (*.wav)")) << seen.filters[0];
+    EXPECT_EQ(seen.mode, QFileDialog::AnyFile);  // a typed name need not exist
+    EXPECT_EQ(p.form.cdlCommon->flags(), 0x280200);
+    EXPECT_EQ(p.form.cdlCommon->maxFileSize(), 3000);
+    EXPECT_EQ(p.form.cdlCommon->filter(), "WaveAudio (*.wav)|*.wav|");
+
+    EXPECT_EQ(p.form.SongPath, path);
+    EXPECT_EQ(p.form.txtGetWaveFile->text(), path);
+    EXPECT_EQ(p.form.SongTitle, "Major Chord");
+    EXPECT_EQ(p.form.lblTitle->caption(), "Major Chord");
+    EXPECT_EQ(p.form.MMControl1->fileName(), path);
+    EXPECT_EQ(p.form.MMControl1->deviceType(), "WaveAudio");
+    EXPECT_EQ(p.form.MMControl1->command().toLower(), "open");
+    EXPECT_FALSE(p.form.MMControl1->notify());
+    EXPECT_TRUE(p.form.MMControl1->wait());
+    EXPECT_FALSE(p.form.MMControl1->shareable());
+    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_EQ(p.form.MMControl1->length(), 12000);
+    EXPECT_FALSE(p.form.txtGetWaveFile->visible());
+}
+
+TEST(PlayerSong, TypedNameOfAMissingFileIsTakenAsChosen) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/not there.wav";
+    MessageWatch messages;  // the bar says nothing on open; the player neither
+    ASSERT_TRUE(chooseSong(p.form, path).shown);
+    EXPECT_EQ(p.form.lblTitle->caption(), "not there");
+    EXPECT_EQ(p.form.MMControl1->fileName(), path);
+    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::NotOpen);
+    EXPECT_NE(p.form.MMControl1->error(), 0);
+    EXPECT_TRUE(messages.seen().empty());
+}
+
+TEST(PlayerSong, CancellingWarnsAndKeepsTitleAndDevice) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    const QString path = sample("tone440.wav");
+    ASSERT_TRUE(chooseSong(p.form, path).shown);
+    MessageWatch messages;
+    ASSERT_TRUE(chooseSong(p.form, QString()).shown);
+    ASSERT_EQ(messages.seen().size(), 1u);
+    EXPECT_EQ(messages.seen()[0].text, "You Must Select a File to Play");
+    EXPECT_EQ(messages.seen()[0].title, "Tambrel");
+    EXPECT_EQ(messages.seen()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(messages.seen()[0].buttons, QMessageBox::Ok);
+    EXPECT_TRUE(p.form.SongPath.isEmpty());
+    EXPECT_TRUE(p.form.txtGetWaveFile->text().isEmpty());
+    EXPECT_EQ(p.form.SongTitle, "tone440");
+    EXPECT_EQ(p.form.lblTitle->caption(), "tone440");
+    EXPECT_EQ(p.form.MMControl1->fileName(), path);
+    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
+}
+
+TEST(PlayerSong, PlayWithNoFileWarnsAndChangesNothing) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    auto& f = p.form;
+    const auto snapshot = [&] {
+        return std::tuple(f.lblTitle->caption(), f.lblTitle->visible(), f.lblTimeRun->caption(),
+                          f.lblSongsDuration->caption(), f.Picture1->visible(),
+                          f.lblScroll1 ? f.lblScroll1->control()->visible() : false,
+                          f.hsbPosition->value(), f.MMControl1->updateInterval(), f.PicPath);
+    };
+    const auto before = snapshot();
+    MessageWatch messages;
+    QTest::mouseClick(barButton(f, "playButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
+    formsrt::doEvents();
+    ASSERT_EQ(messages.seen().size(), 1u);
+    EXPECT_EQ(messages.seen()[0].text, "You Must Select a File to Play");
+    EXPECT_EQ(messages.seen()[0].title, "Tambrel");
+    EXPECT_EQ(messages.seen()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace

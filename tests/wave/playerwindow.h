@@ -1,0 +1,181 @@
+#pragma once
+// What the player-window tests share: the window shown as the program shows
+// it, a way to answer the next modal dialog as a user would, and waiting on
+// a condition with a generous limit.
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "core/units.h"
+#include "forms/app.h"
+#include "forms/menu.h"
+#include "forms/picturebox.h"
+#include "forms/scrollbar.h"
+#include "frmAboutTambrel.h"
+#include "frmTambrelMM.h"
+#include "ole/olecontrolsite.h"
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace tambrel::test {
+
+// Lets events run until `done` holds or `seconds` have passed.
+inline bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
+    QDeadlineTimer deadline{std::chrono::seconds(seconds)};
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        formsrt::waitForEvents(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Answers the next modal widget of type W once its modal loop runs.
+template <typename W>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(W&)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                ++count_;
+                answer_(*w);
+            }
+        });
+        timer_.start(20);
+    }
+    // Watches for further ones after the first.
+    void rearm() { timer_.start(20); }
+    int count() const { return count_; }
+
+private:
+    std::function<void(W&)> answer_;
+    QTimer timer_;
+    int count_ = 0;
+};
+
+// The About window and the main window, shown as main() shows them.
+struct PlayerWindow {
+    frmAboutTambrel about;
+    frmTambrelMM form{about};
+
+    PlayerWindow() { form.show(); }
+    ~PlayerWindow() {
+        about.hide();
+        form.hide();
+    }
+    bool shown() {
+        return waitUntil([this] { return form.window()->isVisible(); });
+    }
+};
+
+}  // namespace tambrel::test
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
+
+#include "forms/commandbutton.h"
+#include "media/mmcontrol.h"
+
+namespace tambrel::test {
+
+// The next message box: its text, title and icon, answered with OK.
+struct SeenMessage {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+class MessageWatch {
+public:
+    MessageWatch()
+        : answer_([this](QMessageBox& box) {
+              seen_.push_back({box.text(), box.windowTitle(), box.icon(), box.standardButtons()});
+              box.accept();
+              answer_.rearm();
+          }) {}
+    const std::vector<SeenMessage>& seen() const { return seen_; }
+
+private:
+    std::vector<SeenMessage> seen_;
+    ModalAnswer<QMessageBox> answer_;
+};
+
+// Clicks the picture button and types `name` into the Open dialog (empty:
+// cancels it). Gives the folder and filters the dialog opened with.
+struct DialogSeen {
+    bool shown = false;
+    QString folder;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+};
+inline DialogSeen chooseSong(frmTambrelMM& form, const QString& name) {
+    DialogSeen seen;
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+        seen.shown = true;
+        seen.folder = dialog.directory().absolutePath();
+        seen.filters = dialog.nameFilters();
+        seen.mode = dialog.fileMode();
+        if (name.isEmpty()) {
+            dialog.reject();
+            return;
+        }
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    QTest::mouseClick(form.cmdDeviceWave->widget(), Qt::LeftButton);
+    return seen;
+}
+
+inline QToolButton* barButton(frmTambrelMM& form, const char* name) {
+    return form.MMControl1->findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+// A PCM WAV of silence, 8 kHz mono 8-bit: 8 bytes a millisecond.
+inline bool writeSilence(const QString& path, int milliseconds) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const quint32 data = quint32(milliseconds) * 8;
+    QByteArray header;
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header += char((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](quint16 v) {
+        header += char(v & 0xFF);
+        header += char(v >> 8);
+    };
+    header += "RIFF";
+    u32(36 + data);
+    header += "WAVEfmt ";
+    u32(16);
+    u16(1);     // PCM
+    u16(1);     // mono
+    u32(8000);  // frames a second
+    u32(8000);  // bytes a second
+    u16(1);     // bytes a frame
+    u16(8);     // bits a sample
+    header += "data";
+    u32(data);
+    file.write(header);
+    file.write(QByteArray(qsizetype(data), char(0x80)));
+    return file.error() == QFile::NoError;
+}
+
+}  // namespace tambrel::test
