@@ -18,9 +18,12 @@ export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
 pulse=""    # the sound server's pid
 helpers=""  # pids of the other background processes still running
 
-# Stops the given pids and reaps them.
+# Stops the given pids, and the children they started, and reaps them.
 stop_pids() {
-    for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "$@"; do
+        pkill -P "$pid" 2>/dev/null || true
+        kill "$pid" 2>/dev/null || true
+    done
     for pid in "$@"; do wait "$pid" 2>/dev/null || true; done
 }
 
@@ -97,12 +100,19 @@ measure() {
     start_capture "$work/$name"
     sleep 0.2  # the capture has seen a stretch of silence
     python3 -c 'import time; print(time.time())' >"$work/$name.start"
-    /usr/bin/time -f "%U %S %M" -o "$work/$name.time" "$@" >/dev/null 2>"$work/$name.err"
+    # In the background: the shell acts on a signal during wait at once, but
+    # only after a command in the foreground has ended.
+    /usr/bin/time -f "%U %S %M" -o "$work/$name.time" "$@" >/dev/null 2>"$work/$name.err" &
+    player=$!
+    helpers="$helpers $player"
+    wait "$player" || { echo "$name failed: $(cat "$work/$name.err")" >&2; exit 1; }
     read -r user sys peak <"$work/$name.time"
     sleep 0.2
     # shellcheck disable=SC2086
     stop_pids $capture_pids
-    helpers=$(for pid in $helpers; do case " $capture_pids " in *" $pid "*) ;; *) echo "$pid" ;; esac; done)
+    helpers=$(for pid in $helpers; do
+        case " $capture_pids $player " in *" $pid "*) ;; *) echo "$pid" ;; esac
+    done)
     first=$(cat "$work/$name.first" 2>/dev/null || echo "?")
     printf "%-18s %8.3f %10.1f %12s\n" "$name" \
         "$(echo "($user + $sys) * 60 / $seconds" | bc -l)" "$(echo "$peak / 1024" | bc -l)" "$first"
