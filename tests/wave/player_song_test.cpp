@@ -28,7 +28,7 @@ TEST(PlayerSong, ChoosingAFileShowsItsTitleAndOpensIt) {
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.folder, QDir(formsrt::App::path()).absolutePath());
     ASSERT_EQ(seen.filters.size(), 1);  // the one file type
-    EXPECT_TRUE(seen.filters[0].startsWith("WaveAudio (*.wav)")) << seen.filters[0];
+    EXPECT_TRUE(seen.filters[0].startsWith("WaveAudio (*.wav)")) << seen.filters[0].toStdString();
     EXPECT_EQ(seen.mode, QFileDialog::AnyFile);  // a typed name need not exist
     EXPECT_EQ(p.form.cdlCommon->flags(), 0x280200);
     EXPECT_EQ(p.form.cdlCommon->maxFileSize(), 3000);
