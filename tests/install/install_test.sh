@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Installs the build into a private DESTDIR and checks the result as a user
+# and as a developer would meet it:
+#  - the desktop entry and the AppStream data pass their validators, the
+#    icon is there at every size, the run time carries its SONAME;
+#  - the installed player starts under Xvfb with nothing registered, the
+#    control module and the run time loaded from the install tree;
+#  - the example host, built against the installed CMake packages, saves
+#    the control's settings to a bag file and reloads them, first through its
+#    manifest, then with no manifest through the system registry that the
+#    installed regsvr writes.
+set -euo pipefail
+
+: "${TAMBREL_BUILD_DIR:?}" "${TAMBREL_SOURCE_DIR:?}" "${TAMBREL_CMAKE:?}"
+app_id=org.tambrel.TambrelMM
+
+work=$(mktemp -d "${TAMBREL_BUILD_DIR}/tests/install-test.XXXXXX")
+player_pid=
+cleanup() {
+  if [ -n "$player_pid" ]; then kill "$player_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+step() { echo "== $*"; }
+
+# Nothing from the build tree or the machine's own registries may help.
+unset LD_LIBRARY_PATH
+export FORMSRT_REGISTRY="$work/user-registry.ini"
+export FORMSRT_SYSTEM_REGISTRY="$work/system-registry.ini"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=dummy
+
+step "install into a DESTDIR"
+dest="$work/root"
+DESTDIR="$dest" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" --prefix /usr >"$work/install.log" ||
+  { cat "$work/install.log"; fail "cmake --install failed"; }
+usr="$dest/usr"
+libdir=$(dirname "$(find "$usr" -name 'libformsrt.so.1' -print -quit)")
+[ -n "$libdir" ] && [ "$libdir" != . ] || fail "libformsrt.so.1 is not installed"
+module="$libdir/formsrt/libzykScroller.so"
+regsvr="$usr/bin/regsvr"
+for f in "$module" "$regsvr" "$usr/include/formsrt/ole/olecontrolsite.h" \
+  "$usr/include/zykScroller/zykscroller_ids.h" \
+  "$libdir/cmake/formsrt/formsrtConfigVersion.cmake" \
+  "$libdir/cmake/zykScroller/zykScrollerConfigVersion.cmake"; do
+  [ -e "$f" ] || fail "not installed: ${f#"$dest"}"
+done
+if find "$usr/include" -name '*_p.h' | grep -q .; then
+  fail "private headers installed: $(find "$usr/include" -name '*_p.h')"
+fi
+readelf -d "$libdir/libformsrt.so.1" | grep -q 'SONAME.*\[libformsrt\.so\.1\]' ||
+  fail "libformsrt carries no SONAME libformsrt.so.1"
+
+step "desktop entry, AppStream data and icons"
+desktop-file-validate "$usr/share/applications/$app_id.desktop" ||
+  fail "desktop-file-validate refused the desktop entry"
+appstreamcli validate --no-net "$usr/share/metainfo/$app_id.metainfo.xml" ||
+  fail "appstreamcli refused the metainfo"
+png_size() { # width x height from the PNG header
+  od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'
+}
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+  [ -f "$icon" ] || fail "no ${size}x${size} icon"
+  [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(png_size "$icon")"
+done
+
+step "the installed player under Xvfb"
+if [ "${TAMBREL_HAVE_PLAYER:-0}" != 1 ]; then
+  echo "SKIPPED: TambrelMM is not a target of this build yet; the player was not started"
+else
+  [ -x "$usr/bin/TambrelMM" ] || fail "bin/TambrelMM is not installed"
+  xvfb-run -a env -u QT_QPA_PLATFORM \
+    "$TAMBREL_SOURCE_DIR/tests/install/show_player.sh" "$usr/bin/TambrelMM" "$libdir" ||
+    fail "the installed player did not show its window from the install tree"
+fi
+
+step "the example host, built against the installed packages"
+host_build="$work/host-build"
+"$TAMBREL_CMAKE" -S "$TAMBREL_SOURCE_DIR/examples/scroller-host" -B "$host_build" \
+  -G "${TAMBREL_GENERATOR:-Ninja}" -DCMAKE_CXX_COMPILER="${TAMBREL_CXX:-c++}" \
+  -DCMAKE_PREFIX_PATH="$usr" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/host-configure.log" ||
+  { cat "$work/host-configure.log"; fail "the example host did not configure"; }
+"$TAMBREL_CMAKE" --build "$host_build" >"$work/host-build.log" ||
+  { cat "$work/host-build.log"; fail "the example host did not build"; }
+host="$host_build/scroller-host"
+grep -q "^Module=$module\$" "$host.manifest" || fail "the host's manifest does not name $module"
+
+run_host() { QT_QPA_PLATFORM=offscreen "$host" "$@"; }
+text='Grüße, à bientôt — "quoted" text'
+expected="Text=$text
+Direction=right
+Interval=40
+Amount=30"
+bag="$work/settings.bag"
+run_host --set-text "$text" --set-direction right --set-interval 40 --set-amount 30 --save "$bag" ||
+  fail "the host could not save its settings"
+grep -q '^Interval = Long 40$' "$bag" || { cat "$bag"; fail "the bag does not hold the interval"; }
+got=$(run_host --load "$bag" --print) || fail "the host could not load its settings"
+[ "$got" = "$expected" ] || fail "settings did not round-trip through the bag:
+$got
+-- expected --
+$expected"
+
+step "the control found by its programmatic id in the system registry"
+rm "$host.manifest"
+if out=$(run_host --print 2>&1); then
+  fail "the host created the control with no manifest and nothing registered"
+fi
+grep -q 'Scroller.zykScroller' <<<"$out" || fail "the failure does not name the class: $out"
+"$regsvr" --system "$module" || fail "regsvr --system failed"
+grep -qi "Scroller.zykScroller" "$FORMSRT_SYSTEM_REGISTRY" || fail "the system registry lacks the class"
+[ ! -e "$FORMSRT_REGISTRY" ] || fail "regsvr --system wrote the user's registry"
+got=$(run_host --load "$bag" --print) || fail "the host could not create the registered control"
+[ "$got" = "$expected" ] || fail "settings through the registered control: $got"
+"$regsvr" -u --system "$module" || fail "regsvr -u --system failed"
+if run_host --print >/dev/null 2>&1; then
+  fail "the control was still found after unregistering"
+fi
+
+echo "PASS"
