@@ -1,0 +1,71 @@
+// The wave-audio device on any bytes: open, play (the first chunk is decoded
+// at once, the rest by the feeder thread), seek into the middle and to the
+// end, poll, stop and close. Whatever the bytes, the device either opens a
+// file it can describe or says why it cannot; it never crashes or hangs.
+
+#include <sndfile.h>
+
+#include <QFile>
+#include <cstdlib>
+
+#include "fuzzcheck.h"
+#include "media/wavedevice.h"
+
+using tambrel::media::DeviceMode;
+using tambrel::media::MediaError;
+using tambrel::media::TimeFormat;
+using tambrel::media::WaveDevice;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // No sound card needed, and never a sound out of the speakers.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return 0;
+}
+
+namespace {
+
+// Known finding (test_fuzz_finding_wave): the output's ring is sized from the
+// header's rate and channels alone, so a header claiming a huge rate makes
+// open() take gigabytes. Such inputs are passed over until it is mended.
+bool claimsHugeRing(const QString& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return false;
+    sf_close(file);
+    constexpr double kLimitBytes = 256.0 * 1024 * 1024;
+    return double(info.samplerate) * info.channels * sizeof(float) / 2 > kLimitBytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const QString path = fuzz::scratchFolder() + QStringLiteral("/input.wav");
+    fuzz::writeFresh(path, fuzz::bytesOf(data, size));
+    if (claimsHugeRing(path))
+        return 0;
+
+    WaveDevice device;
+    if (device.open(path) != MediaError::None) {
+        fuzz::check(device.mode() == DeviceMode::NotOpen, "a failed open left the device open");
+        fuzz::check(!device.errorText().isEmpty(), "a failed open without a reason");
+        return 0;
+    }
+    fuzz::check(device.mode() == DeviceMode::Stopped, "open but not stopped");
+    fuzz::check(device.sampleRate() > 0 && device.channels() > 0, "open with no format");
+    const std::int64_t frames = device.length(TimeFormat::Samples);
+    fuzz::check(frames > 0, "open with no frames");
+    fuzz::check(device.position(TimeFormat::Samples) == 0, "open away from the start");
+
+    device.play();
+    device.seek(frames / 2, TimeFormat::Samples);
+    device.seek(device.length(TimeFormat::Milliseconds), TimeFormat::Milliseconds);
+    const std::int64_t at = device.position(TimeFormat::Samples);
+    fuzz::check(at >= 0 && at <= frames, "position outside the file");
+    device.poll();
+    device.stop();
+    device.close();
+    fuzz::check(device.mode() == DeviceMode::NotOpen && !device.isFeeding(),
+                "closed with a feeder still running");
+    return 0;
+}

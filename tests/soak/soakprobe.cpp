@@ -1,0 +1,83 @@
+#include "soakprobe.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QThread>
+#include <cstdio>
+#include <fstream>
+
+namespace soak {
+
+namespace {
+
+int entriesOf(const char* folder) {
+    return int(QDir(QString::fromLatin1(folder))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
+void runPendingEvents() {
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+Usage usage() {
+    // Freed heap that the allocator keeps for later is not growth; what
+    // stays after trimming is.
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0;
+    std::int64_t resident = 0;
+    statm >> size >> resident;
+    // Counting the folder opens one descriptor of its own, the same each time.
+    return {resident * sysconf(_SC_PAGESIZE), entriesOf("/proc/self/fd"),
+            entriesOf("/proc/self/task")};
+}
+
+bool isFullRun() {
+    return qEnvironmentVariable("TAMBREL_SOAK") == QLatin1String("full");
+}
+
+int cycles(int reduced, int full) {
+    return isFullRun() ? full : reduced;
+}
+
+std::chrono::seconds duration(std::chrono::seconds reduced, std::chrono::seconds full) {
+    return isFullRun() ? full : reduced;
+}
+
+Usage settle(const Usage& baseline) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    Usage now = usage();
+    while ((now.threads > baseline.threads || now.openFiles > baseline.openFiles) &&
+           std::chrono::steady_clock::now() < limit) {
+        runPendingEvents();
+        QThread::msleep(20);
+        now = usage();
+    }
+    runPendingEvents();
+    return usage();
+}
+
+void expectNoGrowth(const char* what, const Usage& before, const Usage& after) {
+    const std::int64_t growth = after.residentBytes - before.residentBytes;
+    std::printf(
+        "%s: resident %+.1f KiB (%.1f -> %.1f MiB), open files %d -> %d, threads %d -> %d\n", what,
+        double(growth) / 1024, double(before.residentBytes) / (1 << 20),
+        double(after.residentBytes) / (1 << 20), before.openFiles, after.openFiles, before.threads,
+        after.threads);
+    EXPECT_LE(growth, kMaxGrowthBytes) << what << ": resident memory grew";
+    EXPECT_LE(after.openFiles, before.openFiles) << what << ": open files grew";
+    EXPECT_LE(after.threads, before.threads) << what << ": threads grew";
+}
+
+}  // namespace soak

@@ -1,0 +1,39 @@
+#pragma once
+// What a soak test measures about this process, and how long it runs.
+//
+// TAMBREL_SOAK=full runs the full counts and durations; otherwise a soak runs
+// a reduced number of cycles, fit for every CI run. The limits checked are
+// the same either way.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace soak {
+
+struct Usage {
+    std::int64_t residentBytes;  // after handing freed heap back to the system
+    int openFiles;               // entries of /proc/self/fd
+    int threads;                 // entries of /proc/self/task
+};
+
+// The most a soak may add to resident memory after its warm-up.
+constexpr std::int64_t kMaxGrowthBytes = std::int64_t(1) << 20;
+
+Usage usage();
+
+bool isFullRun();
+// `full` under TAMBREL_SOAK=full, otherwise `reduced`.
+int cycles(int reduced, int full);
+std::chrono::seconds duration(std::chrono::seconds reduced, std::chrono::seconds full);
+
+// Lets pending events run (deferred deletions too) until the open files and
+// threads are back to at most `baseline`'s, or a generous limit passes
+// (threads an object ended may take a moment to leave), then measures.
+Usage settle(const Usage& baseline);
+
+// Checks `after` against `before`: resident growth at most kMaxGrowthBytes,
+// no more open files, no more threads. Prints the figures either way.
+void expectNoGrowth(const char* what, const Usage& before, const Usage& after);
+
+}  // namespace soak
