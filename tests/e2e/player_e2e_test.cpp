@@ -1,0 +1,222 @@
+// The whole program on a virtual display, driven as a user drives it: the
+// picture button, a name typed into the Open dialog, Play and Stop on the
+// bar. Screenshots show the marquee moving and the elapsed time advancing;
+// SDL's disk output shows the song's samples reaching the audio output.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kSurfaceHeight = 154;  // the client area below the menu bar, pixels
+
+bool waitFor(const std::function<bool()>& done, int seconds = 30) {
+    QDeadlineTimer deadline{std::chrono::seconds(seconds)};
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+class PlayerOnVirtualDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed: the whole-program test needs "
+                             << "xvfb, xdotool and imagemagick (scripts/bootstrap installs them)";
+        }
+        ASSERT_TRUE(dir.isValid());
+        const QString envFile = dir.filePath("display");
+        xvfb.setProgram("xvfb-run");
+        xvfb.setArguments({"-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
+                           "echo \"$DISPLAY $XAUTHORITY\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"; "
+                           "while [ ! -e \"$0.stop\" ]; do sleep 0.2; done",
+                           envFile});
+        xvfb.start();
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(envFile); }))
+            << "the virtual display did not start";
+        QFile f(envFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList parts = QString::fromLocal8Bit(f.readAll()).trimmed().split(' ');
+        ASSERT_EQ(parts.size(), 2);
+        env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DISPLAY", parts[0]);
+        env.insert("XAUTHORITY", parts[1]);
+        env.insert("SDL_AUDIODRIVER", "disk");
+        env.insert("SDL_DISKAUDIOFILE", dir.filePath("output.raw"));
+    }
+    void TearDown() override {
+        if (player.state() != QProcess::NotRunning) {
+            player.terminate();
+            if (!player.waitForFinished(10000))
+                player.kill();
+        }
+        if (xvfb.state() != QProcess::NotRunning) {
+            QFile(dir.filePath("display.stop")).open(QIODevice::WriteOnly);
+            if (!xvfb.waitForFinished(20000))
+                xvfb.kill();
+        }
+    }
+
+    QString run(const QString& program, const QStringList& args, int seconds = 30) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(seconds * 1000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+    void xdotool(const QStringList& args) { run("xdotool", args); }
+    // Kept in the test's folder, to look at after a failure.
+    QImage screenshot(const QString& name) {
+        QDir().mkpath("e2e-player");
+        const QString path = QDir("e2e-player").absoluteFilePath(name + ".png");
+        run("import", {"-window", "root", path});
+        return QImage(path);
+    }
+    // A point of the client area below the menu bar, in screen pixels.
+    QPoint at(int x, int y) const { return origin + QPoint(x, y); }
+    void click(QPoint p) {
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        xdotool({"click", "1"});
+    }
+    QImage region(const QImage& shot, QRect r) const { return shot.copy(r.translated(origin)); }
+
+    QTemporaryDir dir;
+    QProcess xvfb;
+    QProcess player;
+    QProcessEnvironment env;
+    QPoint origin;
+};
+
+// The song's frames as the output gets them: 16-bit PCM scaled to floats.
+std::vector<float> wavSamples(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = f.readAll();
+    const qsizetype data = all.indexOf("data");
+    std::vector<float> out;
+    for (qsizetype i = data + 8; i + 1 < all.size(); i += 2) {
+        std::int16_t s;
+        std::memcpy(&s, all.constData() + i, 2);
+        out.push_back(float(s) / 32768.f);
+    }
+    return out;
+}
+
+std::vector<float> rawFloats(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = f.readAll();
+    std::vector<float> out(std::size_t(all.size()) / sizeof(float));
+    std::memcpy(out.data(), all.constData(), out.size() * sizeof(float));
+    return out;
+}
+
+std::size_t firstSound(const std::vector<float>& v) {
+    std::size_t i = 0;
+    while (i < v.size() && std::fabs(v[i]) < 1e-6f)
+        ++i;
+    return i;
+}
+
+TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
+    const QString bin = qEnvironmentVariable("TAMBREL_BIN_DIR");
+    player.setProcessEnvironment(env);
+    player.setWorkingDirectory(dir.path());
+    player.start(bin + "/TambrelMM");
+    ASSERT_TRUE(player.waitForStarted());
+
+    const QString window =
+        run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Tambrel$"})
+            .section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    // Geometry of the window below its (absent) frame; the menu bar is on top.
+    const QString shell = run("xdotool", {"getwindowgeometry", "--shell", window});
+    int x = 0, y = 0, height = 0;
+    for (const QString& line : shell.split('\n')) {
+        const QString v = line.section('=', 1);
+        if (line.startsWith("X="))
+            x = v.toInt();
+        else if (line.startsWith("Y="))
+            y = v.toInt();
+        else if (line.startsWith("HEIGHT="))
+            height = v.toInt();
+    }
+    ASSERT_GT(height, kSurfaceHeight);
+    origin = QPoint(x, y + height - kSurfaceHeight);
+    QThread::msleep(500);
+
+    const QRect title(72, 0, 312, 49);
+    const QRect elapsed(216, 96, 166, 28);
+    const QImage start = screenshot("start");
+
+    click(at(424, 23));  // the picture button
+    const QString dialog = run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Open$"})
+                               .section('\n', 0, 0);
+    ASSERT_FALSE(dialog.isEmpty()) << "the Open dialog did not appear";
+    QThread::msleep(500);
+    xdotool({"windowfocus", "--sync", dialog});
+    xdotool({"type", "--delay", "30", "Major Chord.wav"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] {
+        return run("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
+    })) << "the Open dialog did not close";
+    QThread::msleep(500);
+    const QImage chosen = screenshot("chosen");
+    EXPECT_NE(region(chosen, title), region(start, title)) << "the title did not change";
+
+    click(at(112 + 208 * 5 / 18, 139));  // Play, the third of nine buttons
+    // A look every second for six seconds. The elapsed-time label wraps its
+    // clock onto a second line that shows only in part, so a change of the
+    // clock shows over some seconds, not every one.
+    std::vector<QImage> marquee, clock;
+    for (int i = 0; i < 6; ++i) {
+        QThread::msleep(1000);
+        const QImage shot = screenshot(QStringLiteral("playing%1").arg(i));
+        marquee.push_back(region(shot, title));
+        clock.push_back(region(shot, elapsed));
+    }
+    EXPECT_NE(marquee[0], region(chosen, title)) << "no marquee shown";
+    for (int i = 1; i < 6; ++i)
+        EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
+    EXPECT_NE(clock.front(), clock.back()) << "the elapsed time did not advance";
+
+    click(at(112 + 208 * 13 / 18, 139));  // Stop, the seventh
+    QThread::msleep(800);
+    const QImage stopped = screenshot("stopped");
+    EXPECT_EQ(region(stopped, title), region(chosen, title)) << "the title did not come back";
+
+    // What reached the output is the song from its start.
+    const std::vector<float> song = wavSamples(bin + "/Major Chord.wav");
+    const std::vector<float> out = rawFloats(dir.filePath("output.raw"));
+    ASSERT_FALSE(song.empty());
+    const std::size_t s0 = firstSound(song);
+    const std::size_t o0 = firstSound(out);
+    const std::size_t compared = 22050 * 2;  // one second of stereo
+    ASSERT_GT(out.size(), o0 + compared) << "the disk output holds too little sound";
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < compared; ++i) {
+        if (std::fabs(out[o0 + i] - song[s0 + i]) > 1e-4f)
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_FALSE(region(stopped, title).isNull());
+}
+
+}  // namespace
