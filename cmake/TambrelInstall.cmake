@@ -8,8 +8,10 @@
 #                                  manifest, ondulet.html/.gif, sample songs
 #   lib/libformsrt.so.1            the forms run time
 #   lib/formsrt/libzykScroller.so  the control module
-#   include/formsrt/{core,forms,ole,gdi}/, include/zykScroller/
-#   lib/cmake/{formsrt,zykScroller}/  packages for other hosts
+#   lib/libtambrel_{media,dialogs,browser}.a  the platform components
+#   include/formsrt/{core,forms,ole,gdi}/, include/zykScroller/,
+#   include/tambrel/{media,dialogs,browser}/
+#   lib/cmake/{formsrt,zykScroller,TambrelComponents}/  packages for other hosts
 #   share/applications, share/icons/hicolor, share/metainfo
 #
 # The player's folder holds everything it reads "from the folder of the
@@ -68,30 +70,33 @@ if(NOT ZYKSCROLLER_CLASS_ID OR NOT ZYKSCROLLER_PROG_ID)
 endif()
 
 # --- The forms run time and its package -------------------------------------
-install(TARGETS formsrt EXPORT formsrtTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development
-  FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
+# A developer may configure a subset of the modules; only what exists installs.
+if(TARGET formsrt)
+  install(TARGETS formsrt EXPORT formsrtTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development
+    FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
 
-if(TARGET regsvr)
-  tambrel_install_rpath(regsvr ${CMAKE_INSTALL_BINDIR})
-  install(TARGETS regsvr EXPORT formsrtTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  if(TARGET regsvr)
+    tambrel_install_rpath(regsvr ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS regsvr EXPORT formsrtTargets
+      RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  endif()
+
+  install(EXPORT formsrtTargets NAMESPACE formsrt::
+    DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/formsrtConfig.cmake.in
+    ${CMAKE_BINARY_DIR}/packaging/formsrtConfig.cmake
+    INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt)
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/formsrtConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES
+    ${CMAKE_BINARY_DIR}/packaging/formsrtConfig.cmake
+    ${CMAKE_BINARY_DIR}/packaging/formsrtConfigVersion.cmake
+    DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
 endif()
-
-install(EXPORT formsrtTargets NAMESPACE formsrt::
-  DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
-configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/formsrtConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/packaging/formsrtConfig.cmake
-  INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt)
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/formsrtConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
-install(FILES
-  ${CMAKE_BINARY_DIR}/packaging/formsrtConfig.cmake
-  ${CMAKE_BINARY_DIR}/packaging/formsrtConfigVersion.cmake
-  DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
 
 # --- The control module, its identities and its package -----------------------
 if(TARGET zykScroller)
@@ -119,6 +124,36 @@ if(TARGET zykScroller)
     ${CMAKE_BINARY_DIR}/packaging/zykScrollerConfig.cmake
     ${CMAKE_BINARY_DIR}/packaging/zykScrollerConfigVersion.cmake
     DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
+endif()
+
+# --- The platform components and their package -------------------------------
+# Static libraries, already inside the player; installed with their headers
+# for a program that wants the same media bar, Open dialog or page view.
+set(tambrel_components)
+foreach(component media dialogs browser)
+  if(TARGET tambrel_${component})
+    list(APPEND tambrel_components ${component})
+    set_target_properties(tambrel_${component} PROPERTIES EXPORT_NAME ${component})
+    install(TARGETS tambrel_${component} EXPORT TambrelComponentsTargets
+      ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+      INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/components/${component}/include/
+      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel COMPONENT development)
+  endif()
+endforeach()
+if(tambrel_components)
+  install(EXPORT TambrelComponentsTargets NAMESPACE Tambrel::
+    DESTINATION ${TAMBREL_CMAKE_DIR}/TambrelComponents COMPONENT development)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/TambrelComponentsConfig.cmake.in
+    ${CMAKE_BINARY_DIR}/packaging/TambrelComponentsConfig.cmake
+    INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/TambrelComponents)
+  write_basic_package_version_file(
+    ${CMAKE_BINARY_DIR}/packaging/TambrelComponentsConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES
+    ${CMAKE_BINARY_DIR}/packaging/TambrelComponentsConfig.cmake
+    ${CMAKE_BINARY_DIR}/packaging/TambrelComponentsConfigVersion.cmake
+    DESTINATION ${TAMBREL_CMAKE_DIR}/TambrelComponents COMPONENT development)
 endif()
 
 # --- The player, in its own folder --------------------------------------------

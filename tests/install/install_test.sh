@@ -42,7 +42,7 @@ DESTDIR="$dest" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" --prefix /usr >"
   { cat "$work/install.log"; fail "cmake --install failed"; }
 usr="$dest/usr"
 libdir=$(dirname "$(find "$usr" -name 'libformsrt.so.1' -print -quit)")
-[ -n "$libdir" ] && [ "$libdir" != . ] || fail "libformsrt.so.1 is not installed"
+[ "$libdir" != . ] || fail "libformsrt.so.1 is not installed"
 module="$libdir/formsrt/libzykScroller.so"
 regsvr="$usr/bin/regsvr"
 for f in "$module" "$regsvr" "$usr/include/formsrt/ole/olecontrolsite.h" \
@@ -85,6 +85,7 @@ step "the example host, built against the installed packages"
 host_build="$work/host-build"
 "$TAMBREL_CMAKE" -S "$TAMBREL_SOURCE_DIR/examples/scroller-host" -B "$host_build" \
   -G "${TAMBREL_GENERATOR:-Ninja}" -DCMAKE_CXX_COMPILER="${TAMBREL_CXX:-c++}" \
+  -DCMAKE_CXX_FLAGS="${TAMBREL_CXX_FLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${TAMBREL_EXE_LINKER_FLAGS:-}" \
   -DCMAKE_PREFIX_PATH="$usr" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/host-configure.log" ||
   { cat "$work/host-configure.log"; fail "the example host did not configure"; }
 "$TAMBREL_CMAKE" --build "$host_build" >"$work/host-build.log" ||
