@@ -86,7 +86,8 @@ constexpr bool kHidden = false;
 constexpr ControlRow kControls[] = {
     {"lblTitle", Kind::Label, nullptr, 1080, 0, 4680, 735, "Use Button on Right to make selection",
      kYellow, kBlack, true, true, 9.75},
-    {"lblScroll1", Kind::Marquee, nullptr, 1080, 0, 4680, 735, nullptr},
+    {"lblScroll1", Kind::Marquee, nullptr, 1080, 0, 4680, 735, nullptr, kDefault, kDefault, false,
+     false, 0, kHidden},
     {"cmdDeviceWave", Kind::PictureButton, nullptr, 6000, 0, 735, 705, nullptr},
     {"hsbPosition", Kind::ScrollBar, nullptr, 1080, 720, 4695, 255, nullptr},
     {"Line2", Kind::Line, nullptr, 1800, 960, 1800, 1200, nullptr, kRed},
@@ -155,7 +156,6 @@ void frmTambrelMM::setUpWindow() {
     // Set before the controls: each new control takes a copy.
     setFont(Font::create(digiface(8.25, 700)));
     setAutoRedraw(true);
-    setClientSize(6840, 2310);
 }
 
 void frmTambrelMM::createControls() {
@@ -287,6 +287,8 @@ void frmTambrelMM::createMenu() {
     myFile = addMenu(QStringLiteral("myFile"), QStringLiteral("File"));
     myAbout = myFile->addItem(QStringLiteral("myAbout"), QStringLiteral("About"));
     MyExit = myFile->addItem(QStringLiteral("MyExit"), QStringLiteral("Exit"));
+    // The client area is sized once the menu bar stands above it.
+    setClientSize(6840, 2310);
 }
 
 void frmTambrelMM::connectEvents() {
