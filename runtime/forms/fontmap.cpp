@@ -8,32 +8,46 @@ namespace formsrt {
 
 namespace {
 // Faces forms were designed with, and the installed faces of the same kind
-// (fonts-dseg, fonts-dejavu-core) that stand in for them.
-const std::pair<const char*, const char*> kSubstitutes[] = {
-    {"Digiface", "DSEG14 Classic"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"Arial", "DejaVu Sans"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Times New Roman", "DejaVu Serif"},
-    {"Courier New", "DejaVu Sans Mono"},
+// (fonts-dseg, fonts-dejavu-core) that stand in for them. The digital face is
+// wider than the one the forms were laid out with, so it is drawn at 85 % of
+// the asked size: "   Elapsed Time: 00:00" in 9.75 pt then fits its label on
+// one line, as it did in its own face.
+struct Substitute {
+    const char* from;
+    const char* to;
+    double scale;
 };
+constexpr Substitute kSubstitutes[] = {
+    {"Digiface", "DSEG14 Classic", 0.85},
+    {"MS Sans Serif", "DejaVu Sans", 1.0},
+    {"Arial", "DejaVu Sans", 1.0},
+    {"Tahoma", "DejaVu Sans", 1.0},
+    {"Times New Roman", "DejaVu Serif", 1.0},
+    {"Courier New", "DejaVu Sans Mono", 1.0},
+};
+
+// The substitute for a face that is not installed, if there is one.
+const Substitute* substituteFor(const QString& name) {
+    if (QFontDatabase::hasFamily(name))
+        return nullptr;
+    for (const Substitute& s : kSubstitutes) {
+        if (name.compare(QLatin1String(s.from), Qt::CaseInsensitive) == 0)
+            return QFontDatabase::hasFamily(QLatin1String(s.to)) ? &s : nullptr;
+    }
+    return nullptr;
+}
 }  // namespace
 
 QString substituteFontFamily(const QString& name) {
-    if (QFontDatabase::hasFamily(name))
-        return name;
-    for (const auto& [from, to] : kSubstitutes) {
-        if (name.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) {
-            const QString replacement = QString::fromLatin1(to);
-            return QFontDatabase::hasFamily(replacement) ? replacement : name;
-        }
-    }
-    return name;
+    const Substitute* s = substituteFor(name);
+    return s ? QString::fromLatin1(s->to) : name;
 }
 
 QFont toQFont(const FontDescription& description) {
-    QFont font(substituteFontFamily(description.name));
-    font.setPointSizeF(description.size > 0 ? description.size : 8.25);
+    const Substitute* s = substituteFor(description.name);
+    QFont font(s ? QString::fromLatin1(s->to) : description.name);
+    const double size = description.size > 0 ? description.size : 8.25;
+    font.setPointSizeF(s ? size * s->scale : size);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 1, 1000)));
     font.setItalic(description.italic);
     font.setUnderline(description.underline);

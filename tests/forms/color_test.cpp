@@ -83,8 +83,25 @@ TEST(FontSubstitution, AControlInDigifaceShowsTheDigitalFace) {
     EXPECT_EQ(label.font()->name(), "Digiface");
     const QFont shown = label.widget()->font();
     EXPECT_EQ(QFontInfo(shown).family(), "DSEG14 Classic");
-    EXPECT_DOUBLE_EQ(shown.pointSizeF(), 8.25);
+    EXPECT_DOUBLE_EQ(shown.pointSizeF(), 8.25 * 0.85);
     EXPECT_TRUE(shown.bold());
+}
+
+TEST(FontSubstitution, TheDigitalFaceFitsTheLabelsLaidOutForDigiface) {
+    // The player's clock labels, in "Digiface" 9.75 pt bold with a border.
+    const struct {
+        const char* caption;
+        double width;
+    } labels[] = {{"   Elapsed Time: 00:00", 2490},
+                  {"Elapsed Time  59:59", 2490},
+                  {" Duration:  03:27", 1905},
+                  {"Use Button on Right to make selection", 4680}};
+    Form form("frmTambrelMM");
+    form.font()->setDescription({"Digiface", 9.75, 700});
+    for (const auto& l : labels) {
+        const double border = 2 * 15;
+        EXPECT_LT(form.textWidth(l.caption), l.width - border) << l.caption;
+    }
 }
 
 }  // namespace
