@@ -44,21 +44,6 @@ function(tambrel_install_rpath target dir)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${rel}")
 endfunction()
 
-# Include folders set as plain paths are build-tree paths; an exported target
-# must not carry them, so they are kept for the build only.
-function(tambrel_build_only_includes target)
-  get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
-  set(kept)
-  foreach(dir IN LISTS dirs)
-    if(dir MATCHES "^\\$<")
-      list(APPEND kept "${dir}")
-    else()
-      list(APPEND kept "$<BUILD_INTERFACE:${dir}>")
-    endif()
-  endforeach()
-  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${kept}")
-endfunction()
-
 # The control's class id and programmatic id, as its ids header fixes them.
 file(READ ${PROJECT_SOURCE_DIR}/zykScroller/zykscroller_ids.h tambrel_ids_text)
 string(REGEX MATCH "kClass = Guid::literal\\(\"(\\{[0-9A-Fa-f-]+\\})\"\\)" _ "${tambrel_ids_text}")
@@ -101,7 +86,6 @@ endif()
 # --- The control module, its identities and its package -----------------------
 if(TARGET zykScroller)
   tambrel_install_rpath(zykScroller ${TAMBREL_MODULE_DIR})
-  tambrel_build_only_includes(zykScroller_ids)
   target_include_directories(zykScroller_ids INTERFACE
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zykScroller>)
   set_target_properties(zykScroller_ids PROPERTIES EXPORT_NAME ids)

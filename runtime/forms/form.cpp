@@ -256,16 +256,20 @@ void Form::setClientSize(double width, double height) {
 }
 
 MenuItem* Form::addMenu(const QString& name, const QString& caption) {
+    // From the window's own size, which a hidden window already has; its
+    // surface is laid out only once shown.
+    const QSize client =
+        d->window->size() - QSize(0, d->menuBar ? d->menuBar->sizeHint().height() : 0);
     if (!d->menuBar) {
-        const QSize client = surface()->size();
         d->menuBar = new QMenuBar(d->window.get());
         d->layout->setMenuBar(d->menuBar);
-        // The client area keeps its size; the window grows by the bar.
-        d->resizeWindow(client + QSize(0, d->menuBar->sizeHint().height()));
     }
     auto* menu = new MenuItem(this, name, caption);
     d->menus.push_back(menu);
     d->menuBar->addAction(menu->action());
+    // The client area keeps its size; the window grows by the bar, whose
+    // height is known only once it holds a menu.
+    d->resizeWindow(client + QSize(0, d->menuBar->sizeHint().height()));
     return menu;
 }
 

@@ -69,6 +69,22 @@ TEST(Geometry, NegativeSizeIsAnInvalidPropertyValue) {
     EXPECT_EQ(label.height(), 400);
 }
 
+TEST(Geometry, ClientSizeHoldsWhicheverComesFirstTheSizeOrTheMenu) {
+    for (const bool sizeFirst : {true, false}) {
+        Form form("frmTambrelMM");
+        if (sizeFirst)
+            form.setClientSize(6840, 2310);
+        form.addMenu("myFile", "File")->addItem("myAbout", "About");
+        if (!sizeFirst)
+            form.setClientSize(6840, 2310);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.window()));
+        EXPECT_EQ(form.scaleWidth(), 6840) << sizeFirst;
+        EXPECT_EQ(form.scaleHeight(), 2310) << sizeFirst;
+        form.unload();
+    }
+}
+
 TEST(Geometry, ShownFormPlacesItsControlsAndClipsThePictureBox) {
     Form form("frmTambrelMM");
     form.addMenu("myFile", "File")->addItem("myAbout", "About");
