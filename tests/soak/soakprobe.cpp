@@ -11,6 +11,15 @@
 #include <cstdio>
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer holds freed memory back (256 MiB by default) to
+// catch late uses; a soak measures what is kept, so it hands memory back at
+// once. Options given in ASAN_OPTIONS still apply on top of these.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+}
+#endif
+
 namespace soak {
 
 namespace {
