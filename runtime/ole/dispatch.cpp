@@ -90,9 +90,7 @@ HResult DispatchTable::getIdOfName(const QString& name, DispId* id) const noexce
     return HResult::Ok;
 }
 
-namespace {
-
-void record(ExceptionRecord* out, const RuntimeError& e, const QString& source) {
+void recordError(ExceptionRecord* out, const RuntimeError& e, const QString& source) {
     if (!out)
         return;
     out->number = e.number();
@@ -100,7 +98,20 @@ void record(ExceptionRecord* out, const RuntimeError& e, const QString& source) 
     out->source = e.source().isEmpty() ? source : e.source();
 }
 
-}  // namespace
+HResult runGuarded(const std::function<void()>& code, ExceptionRecord* exception,
+                   const QString& source) noexcept {
+    try {
+        code();
+        return HResult::Ok;
+    } catch (const RuntimeError& e) {
+        recordError(exception, e, source);
+    } catch (const std::bad_alloc&) {
+        recordError(exception, RuntimeError(ErrorNumber::OutOfMemory), source);
+    } catch (...) {
+        recordError(exception, RuntimeError(51, QStringLiteral("Internal error")), source);
+    }
+    return HResult::ExceptionOccurred;
+}
 
 HResult DispatchTable::invoke(DispId id, InvokeKind kind, std::span<const Variant> args,
                               Variant* result, ExceptionRecord* exception) const noexcept {
@@ -141,26 +152,20 @@ HResult DispatchTable::invoke(DispId id, InvokeKind kind, std::span<const Varian
                 converted.push_back(coerce(args[i], m->parameters[i]));
         }
     } catch (const RuntimeError& e) {
-        record(exception, e, source_);
+        recordError(exception, e, source_);
         return HResult::TypeMismatch;
     }
-    try {
-        if (setter) {
-            (*setter)(converted[0]);
-        } else {
-            Variant value = m->call ? m->call(converted) : m->get();
-            if (result)
-                *result = std::move(value);
-        }
-        return HResult::Ok;
-    } catch (const RuntimeError& e) {
-        record(exception, e, source_);
-    } catch (const std::bad_alloc&) {
-        record(exception, RuntimeError(ErrorNumber::OutOfMemory), source_);
-    } catch (...) {
-        record(exception, RuntimeError(51, QStringLiteral("Internal error")), source_);
-    }
-    return HResult::ExceptionOccurred;
+    return runGuarded(
+        [&] {
+            if (setter) {
+                (*setter)(converted[0]);
+            } else {
+                Variant value = m->call ? m->call(converted) : m->get();
+                if (result)
+                    *result = std::move(value);
+            }
+        },
+        exception, source_);
 }
 
 RuntimeError dispatchError(HResult hr, const ExceptionRecord& record, const QString& member) {

@@ -16,6 +16,14 @@
 
 namespace formsrt::ole {
 
+// Fills exception (when given) from a run-time error; an error without a
+// source of its own takes source.
+void recordError(ExceptionRecord* exception, const RuntimeError& error, const QString& source);
+// Runs code that may raise, as everything that answers across the boundary
+// must: Ok, or ExceptionOccurred with what it raised recorded.
+HResult runGuarded(const std::function<void()>& code, ExceptionRecord* exception,
+                   const QString& source) noexcept;
+
 // A member's accessors raise RuntimeError as run-time code does; the table
 // turns that into ExceptionOccurred with the number, text and source.
 struct DispatchMember {

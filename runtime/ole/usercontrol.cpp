@@ -26,18 +26,6 @@ struct UserControl::Private {
     bool dirty = false;
 };
 
-namespace {
-
-void record(ExceptionRecord* out, const RuntimeError& e, const QString& source) {
-    if (!out)
-        return;
-    out->number = e.number();
-    out->description = e.description();
-    out->source = e.source().isEmpty() ? source : e.source();
-}
-
-}  // namespace
-
 UserControl::UserControl(const QString& source) : Container(nullptr), d(new Private(source)) {}
 
 UserControl::~UserControl() = default;
@@ -106,17 +94,7 @@ HResult UserControl::unadvise(std::uint32_t cookie) noexcept {
 
 // Runs one notification, turning what it raises into the exception record.
 HResult UserControl::notify(const std::function<void()>& handler, ExceptionRecord* exception) {
-    try {
-        handler();
-        return HResult::Ok;
-    } catch (const RuntimeError& e) {
-        record(exception, e, d->source);
-    } catch (const std::bad_alloc&) {
-        record(exception, RuntimeError(ErrorNumber::OutOfMemory), d->source);
-    } catch (...) {
-        record(exception, RuntimeError(51, QStringLiteral("Internal error")), d->source);
-    }
-    return HResult::ExceptionOccurred;
+    return runGuarded(handler, exception, d->source);
 }
 
 HResult UserControl::initNew(ExceptionRecord* exception) noexcept {
