@@ -1,142 +1,103 @@
-#!/bin/sh
-# Measures the wave-audio device (bench_media_play) side by side with aplay
-# and paplay, all playing the same file into one PulseAudio null sink:
-# CPU seconds per 60 s played, peak memory, time from start of play to the
-# first sound reaching the sink, and time and memory to open a 1 GiB file.
-# Usage: bench/media/run.sh [build-dir]   (as root; packages: bench-media.txt)
-# Every process it starts (the sound server, the keep-alive stream, the
-# captures) is stopped by its pid on exit, also on an error or a signal.
-set -eu
-build=${1:-build}
-harness=$(realpath "$build/bin/bench_media_play")
+#!/usr/bin/env bash
+# The wave-audio device (bench_media_play) beside aplay, paplay and ffplay,
+# all playing the same files into one PulseAudio null sink: the CPU share
+# while playing a 60 s file, peak memory, play -> first sound at the sink,
+# the marker file's head and tail lost, and the time and memory to open a
+# 1 GiB file (the device, and ffprobe).
+# Usage: bench/media/run.sh [build-dir]   (as root; packages: bench-media.txt,
+# bench-suite.txt). Samples on stdout for bench/table.py; BENCH_RUNS runs,
+# BENCH_SECONDS seconds of each play measured.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+build=$(realpath "${1:-build}")
+harness="$build/bin/bench_media_play"
+runs=${BENCH_RUNS:-5}
 seconds=${BENCH_SECONDS:-20}
-work=$(mktemp -d)
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+[ -x "$harness" ] || { say "build bench_media_play in $build first"; exit 1; }
 
-pulse=""    # the sound server's pid
-helpers=""  # pids of the other background processes still running
+w=$bench_work
+python3 "$bench_dir/audio.py" song "$w/song.wav" 60
+python3 "$bench_dir/audio.py" marker "$w/marker.wav"
+python3 "$bench_dir/audio.py" big "$w/big.wav"
+pulse_start
+export SDL_AUDIODRIVER=pulseaudio
 
-# Stops the given pids, and the children they started, and reaps them.
-stop_pids() {
-    for pid in "$@"; do
-        pkill -P "$pid" 2>/dev/null || true
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "$@"; do wait "$pid" 2>/dev/null || true; done
+# The players, by subject name: the command, the file last.
+play_cmd() {
+    case $1 in
+    device) echo "$harness" ;;
+    aplay) echo "aplay -q -D pulse" ;;
+    paplay) echo "paplay" ;;
+    ffplay) echo "ffplay -nodisp -autoexit -loglevel quiet" ;;
+    esac
+}
+players="device aplay paplay"
+if command -v ffplay >/dev/null; then players="$players ffplay"; else note "ffplay: not installed (package ffmpeg), skipped"; fi
+
+# One play of the marker file: play -> first sound, and what was lost.
+marker_run() {
+    local who=$1 stem="$w/$1.marker" pid
+    capture_start "$stem"
+    capture_mark "$stem"
+    # shellcheck disable=SC2046
+    $(play_cmd "$who") "$w/marker.wav" >/dev/null 2>"$stem.err" </dev/null &
+    pid=$!
+    track $pid
+    wait $pid || { say "$who failed: $(cat "$stem.err")"; exit 1; }
+    untrack $pid
+    sleep 0.3
+    capture_stop
+    sample first_audio "$who" "$(cat "$stem.first" 2>/dev/null || echo nan)"
+    read -r head tail < <(python3 "$bench_dir/audio.py" lost "$stem.raw")
+    sample lost_head "$who" "$head"
+    sample lost_tail "$who" "$tail"
 }
 
-cleanup() {
-    trap - EXIT INT TERM
-    # shellcheck disable=SC2086
-    stop_pids $helpers
-    if [ -n "$pulse" ]; then
-        pulseaudio --kill 2>/dev/null || true
-        for _ in $(seq 30); do kill -0 "$pulse" 2>/dev/null || break; sleep 0.1; done
-        kill -KILL "$pulse" 2>/dev/null || true
-        wait "$pulse" 2>/dev/null || true
+# The 60 s file, measured over $seconds from one second after the first sound.
+play_run() {
+    local who=$1 stem="$w/$1.song" pid share
+    capture_start "$stem"
+    capture_mark "$stem"
+    # shellcheck disable=SC2046
+    /usr/bin/time -f "%M" -o "$stem.time" $(play_cmd "$who") "$w/song.wav" \
+        >/dev/null 2>"$stem.err" </dev/null &
+    pid=$!
+    track $pid
+    capture_wait_sound "$stem" 10 || { say "$who: no sound reached the sink"; exit 1; }
+    sleep 1
+    # The player itself, the child of /usr/bin/time.
+    share=$(cpu_share "$(pgrep -P $pid | head -1)" "$seconds")
+    sample play_cpu "$who" "$share"
+    stop_pids $pid
+    capture_stop
+}
+
+for who in $players; do
+    say "media: $who, marker file x$runs"
+    for _ in $(seq "$runs"); do marker_run "$who"; done
+done
+for who in $players; do
+    say "media: $who, CPU over ${seconds} s of the 60 s file"
+    play_run "$who"
+done
+# Peak memory through a whole play of the marker file.
+for who in $players; do
+    # shellcheck disable=SC2046
+    /usr/bin/time -f "%M" -o "$w/$who.peak" $(play_cmd "$who") "$w/marker.wav" >/dev/null 2>&1 </dev/null
+    sample play_peak_mib "$who" "$(awk '{printf "%.1f", $1 / 1024}' "$w/$who.peak")"
+done
+
+say "media: opening the 1 GiB file x$runs"
+for _ in $(seq "$runs"); do
+    t0=$(now_us)
+    /usr/bin/time -f "%M" -o "$w/open.time" "$harness" --open-only "$w/big.wav" >"$w/open.out"
+    sample open_1g_process_ms device "$(ms_since "$t0")"
+    sample open_1g_ms device "$(awk '{print $2}' "$w/open.out")"
+    sample open_1g_mib device "$(awk '{printf "%.1f", $1 / 1024}' "$w/open.time")"
+    if command -v ffprobe >/dev/null; then
+        t0=$(now_us)
+        /usr/bin/time -f "%M" -o "$w/open.time" ffprobe -loglevel quiet "$w/big.wav"
+        sample open_1g_process_ms ffprobe "$(ms_since "$t0")"
+        sample open_1g_mib ffprobe "$(awk '{printf "%.1f", $1 / 1024}' "$w/open.time")"
     fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# In the foreground of a background job, so that its pid is known.
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-    -L "module-null-sink sink_name=bench rate=44100 channels=2" -L module-native-protocol-unix \
-    >"$work/pulse.log" 2>&1 </dev/null &
-pulse=$!
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl set-default-sink bench
-# One silent low-latency stream keeps the sink running, so the capture sees
-# the first sound of each player.
-pacat --playback --latency-msec=20 --raw </dev/zero >/dev/null 2>&1 &
-helpers="$helpers $!"
-
-python3 - "$work" "$seconds" <<'PY'
-import math, struct, sys, wave
-work, seconds = sys.argv[1], int(sys.argv[2])
-with wave.open(f"{work}/song.wav", "wb") as w:
-    w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
-    frame = [struct.pack("<hh", int(9000 * math.sin(i * 0.0627)), int(9000 * math.sin(i * 0.0627)))
-             for i in range(44100)]
-    w.writeframes(b"".join(frame) * seconds)
-PY
-
-# Captures the sink in the background: $1.ready appears once the capture
-# delivers (silent) blocks, then $1.first gets the milliseconds from the time
-# written in $1.start (when the player was started) to the first sound.
-# Sets capture_pids.
-start_capture() {
-    rm -f "$1.fifo" && mkfifo "$1.fifo"
-    parec -d bench.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=5 \
-        >"$1.fifo" 2>/dev/null &
-    capture_pids=$!
-    python3 -c '
-import os, sys, time
-stem = sys.argv[1]
-with open(stem + ".fifo", "rb") as capture:
-    while True:
-        block = capture.read(256)
-        if not block:
-            break
-        if not os.path.exists(stem + ".start"):
-            open(stem + ".ready", "w").close()
-        elif block.strip(b"\0"):
-            now = time.time()
-            start = float(open(stem + ".start").read())
-            open(stem + ".first", "w").write("%.1f\n" % ((now - start) * 1000))
-            break
-' "$1" &
-    capture_pids="$capture_pids $!"
-    helpers="$helpers $capture_pids"
-    for _ in $(seq 100); do [ -e "$1.ready" ] && break; sleep 0.05; done
-}
-
-measure() {
-    name=$1; shift
-    start_capture "$work/$name"
-    sleep 0.2  # the capture has seen a stretch of silence
-    python3 -c 'import time; print(time.time())' >"$work/$name.start"
-    # In the background: the shell acts on a signal during wait at once, but
-    # only after a command in the foreground has ended.
-    /usr/bin/time -f "%U %S %M" -o "$work/$name.time" "$@" >/dev/null 2>"$work/$name.err" &
-    player=$!
-    helpers="$helpers $player"
-    wait "$player" || { echo "$name failed: $(cat "$work/$name.err")" >&2; exit 1; }
-    read -r user sys peak <"$work/$name.time"
-    sleep 0.2
-    # shellcheck disable=SC2086
-    stop_pids $capture_pids
-    helpers=$(for pid in $helpers; do
-        case " $capture_pids $player " in *" $pid "*) ;; *) echo "$pid" ;; esac
-    done)
-    first=$(cat "$work/$name.first" 2>/dev/null || echo "?")
-    printf "%-18s %8.3f %10.1f %12s\n" "$name" \
-        "$(echo "($user + $sys) * 60 / $seconds" | bc -l)" "$(echo "$peak / 1024" | bc -l)" "$first"
-}
-
-echo "file: ${seconds} s, 44.1 kHz stereo 16-bit, into a PulseAudio null sink"
-printf "%-18s %8s %10s %12s\n" player "cpu_s/60s" "peak_MiB" "first_ms"
-SDL_AUDIODRIVER=pulseaudio measure bench_media_play "$harness" "$work/song.wav"
-measure aplay aplay -q -D pulse "$work/song.wav"
-measure paplay paplay "$work/song.wav"
-
-# A 1 GiB file: a header, then a sparse body of silence.
-python3 - "$work/big.wav" <<'PY'
-import struct, sys
-size = 1 << 30
-with open(sys.argv[1], "wb") as f:
-    f.write(b"RIFF" + struct.pack("<I", size + 36) + b"WAVE")
-    f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 176400, 4, 16))
-    f.write(b"data" + struct.pack("<I", size))
-    f.truncate(44 + size)
-PY
-for file in song.wav big.wav; do
-    SDL_AUDIODRIVER=pulseaudio /usr/bin/time -f "%M" -o "$work/open.time" \
-        "$harness" --open-only "$work/$file" >"$work/open.out"
-    printf "open %-8s %s, peak %.1f MiB\n" "$file" "$(cat "$work/open.out")" \
-        "$(echo "$(cat "$work/open.time") / 1024" | bc -l)"
 done
