@@ -44,12 +44,14 @@ std::int32_t counter(double twips) {
 }  // namespace
 
 frmAboutTambrel::frmAboutTambrel() : Form(QStringLiteral("frmAboutTambrel")) {
-    setCaption(QStringLiteral("Tambrel"));
     setIcon(programIcon());
     setMinButton(false);
     setMaxButton(false);
-    setClientSize(4680, 2280);
+    setUpWindow();
     createControls();
+    // A window loaded again after closing starts as designed, not rolled up
+    // with its closing caption.
+    connect(this, &Form::loading, this, &frmAboutTambrel::setUpWindow);
     connect(this, &Form::loading, this, &frmAboutTambrel::Form_Load);
     connect(this, &Form::activated, this, &frmAboutTambrel::Form_Activate);
     connect(this, &Form::clicked, this, &frmAboutTambrel::Form_Click);
@@ -57,6 +59,11 @@ frmAboutTambrel::frmAboutTambrel() : Form(QStringLiteral("frmAboutTambrel")) {
 }
 
 frmAboutTambrel::~frmAboutTambrel() = default;
+
+void frmAboutTambrel::setUpWindow() {
+    setCaption(QStringLiteral("Tambrel"));
+    setClientSize(4680, 2280);
+}
 
 void frmAboutTambrel::createControls() {
     Picture1 = new formsrt::PictureBox(this, QStringLiteral("Picture1"));

@@ -38,6 +38,7 @@ signals:
     void closingStep(tambrel::frmAboutTambrel::Phase phase, std::int32_t value);
 
 private:
+    void setUpWindow();
     void createControls();
     void Form_Load();
     void Form_Activate();

@@ -28,6 +28,18 @@ namespace {
 // The form that was last the program's active window: activation from
 // another program back to it is no new activation.
 QPointer<Form> lastActive;
+
+// What the window system adds around a window (frame and caption). It is
+// known only for a window that is shown, so the last one measured stands in
+// for a window not shown yet: a form centring itself on Load, before it
+// first shows, then centres its outer size as it will be.
+QSize frameExtra(const QWidget* window) {
+    static QSize known;
+    if (!window->isVisible())
+        return known;
+    known = window->frameGeometry().size() - window->geometry().size();
+    return known;
+}
 }  // namespace
 
 // The top-level window of a form: turns window events into form events and
@@ -44,8 +56,13 @@ protected:
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
+        frameExtra(this);  // learns the frame of a shown window
         if (form_->isLoaded())
             emit form_->resized();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        frameExtra(this);
     }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
@@ -59,6 +76,7 @@ protected:
     }
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
+        frameExtra(this);
         if (!focusWidget()) {
             if (Control* first = form_->firstTabStop())
                 first->setFocus();
@@ -101,7 +119,7 @@ struct Form::Private {
     bool fixedSize() const { return borderStyle != Form::Sizable; }
     // Pixels the frame, caption and menu bar add to the client area.
     QSize outerExtra() const {
-        const QSize frame = window->frameGeometry().size() - window->geometry().size();
+        const QSize frame = frameExtra(window.get());
         const int menu = menuBar ? menuBar->sizeHint().height() : 0;
         return frame + QSize(0, menu);
     }
@@ -221,10 +239,10 @@ double Form::top() const {
     return units::pixelsToTwipsY(d->window->frameGeometry().y());
 }
 double Form::width() const {
-    return units::pixelsToTwipsX(d->window->frameGeometry().width());
+    return units::pixelsToTwipsX(d->window->width() + frameExtra(d->window.get()).width());
 }
 double Form::height() const {
-    return units::pixelsToTwipsY(d->window->frameGeometry().height());
+    return units::pixelsToTwipsY(d->window->height() + frameExtra(d->window.get()).height());
 }
 void Form::setLeft(double twips) {
     move(twips, top());
@@ -309,7 +327,8 @@ void Form::show() {
     d->applyFlags();
     if (!d->shownOnce && d->startUpPosition == CenterScreen) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = d->window->frameGeometry();
+            QRect frame(d->window->frameGeometry().topLeft(),
+                        d->window->size() + frameExtra(d->window.get()));
             frame.moveCenter(screen->availableGeometry().center());
             d->window->move(frame.topLeft());
         }

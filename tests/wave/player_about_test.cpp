@@ -1,0 +1,75 @@
+// The About window as the player opens it: centred, one window, outliving the
+// main window; the program ends when the last of the two closes.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "gdi/gdi.h"
+#include "modtxtEffect.h"
+#include "playerwindow.h"
+
+namespace {
+
+using tambrel::test::PlayerWindow;
+using tambrel::test::waitUntil;
+
+class PlayerAboutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The effect's frames pass at once: every clock reading is 25 ms on.
+        formsrt::gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return now += 25; });
+        QObject::connect(formsrt::App::instance(), &formsrt::App::lastFormUnloaded,
+                         [this] { ++programEnds; });
+    }
+    void TearDown() override { formsrt::gdi::setTimeSource({}); }
+    int programEnds = 0;
+};
+
+TEST_F(PlayerAboutTest, OpensCentredAndOutlivesTheMainWindowUntilItCloses) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    int frames = 0;
+    tambrel::modtxtEffect::setFrameObserver([&](const auto&) { ++frames; });
+
+    p.form.myAbout->action()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return p.about.visible() && frames >= 140; }));
+    EXPECT_NEAR(p.about.left(), (formsrt::Screen::width() - p.about.width()) / 2, 15);
+    EXPECT_NEAR(p.about.top(), (formsrt::Screen::height() - p.about.height()) / 2, 15);
+
+    p.form.MyExit->action()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !p.form.isLoaded(); }));
+    EXPECT_TRUE(p.about.visible());
+    EXPECT_EQ(programEnds, 0);
+
+    const QPoint away(p.about.surface()->width() - 3, p.about.surface()->height() - 3);
+    QTest::mouseClick(p.about.surface(), Qt::LeftButton, {}, away);
+    ASSERT_TRUE(waitUntil([&] { return !p.about.isLoaded(); }));
+    EXPECT_EQ(programEnds, 1);
+    tambrel::modtxtEffect::setFrameObserver({});
+}
+
+TEST_F(PlayerAboutTest, AboutAgainAfterAClosingLoadsItAnewAndRunsTheEffectAgain) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    int frames = 0;
+    tambrel::modtxtEffect::setFrameObserver([&](const auto&) { ++frames; });
+    p.form.myAbout->action()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return frames >= 140; }));
+    p.about.unload();
+    ASSERT_FALSE(p.about.isLoaded());
+    // The window system hands the activation back to the main window.
+    p.form.window()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return p.form.window()->isActiveWindow(); }));
+    frames = 0;
+    p.form.myAbout->action()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return p.about.isLoaded() && frames >= 140; }));
+    EXPECT_EQ(p.about.caption(), "Tambrel");
+    EXPECT_EQ(p.about.scaleWidth(), 4680);
+    EXPECT_EQ(p.about.scaleHeight(), 2280);
+    EXPECT_NEAR(p.about.left(), (formsrt::Screen::width() - p.about.width()) / 2, 15);
+    EXPECT_EQ(programEnds, 0);
+    tambrel::modtxtEffect::setFrameObserver({});
+}
+
+}  // namespace
