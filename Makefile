@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 PRESET ?= default
 
-.PHONY: setup configure build test run clean format
+.PHONY: setup configure build test bench run clean format
 
 setup:
 	@./scripts/bootstrap
@@ -14,6 +14,11 @@ build: configure
 
 test: build
 	@ctest --preset $(PRESET)
+
+# Every benchmark under bench/, one table of figures against the anchors.
+bench: build
+	@./scripts/bootstrap bench
+	@./bench/run $(BENCH_ARGS)
 
 run: build
 	@./scripts/run
