@@ -140,9 +140,12 @@ QByteArray serializeValue(const Variant& v) {
         case T::Boolean:
             return v.toBool() ? "Boolean True" : "Boolean False";
         case T::Object: {
-            const auto font = std::dynamic_pointer_cast<Font>(v.toObject());
-            if (!font)
+            if (v.isNothing())
                 return "Nothing";
+            const auto font = std::dynamic_pointer_cast<Font>(v.toObject());
+            if (!font)  // the text form keeps fonts only: say so rather than lose it
+                throw RuntimeError(static_cast<int>(ErrorNumber::TypeMismatch),
+                                   QStringLiteral("Only a font object can be written to a bag"));
             const Font::Description& d = font->description();
             QByteArray out = "Font " + quote(d.name) + ' ' + QByteArray::number(d.size, 'g', 10) +
                              ' ' + QByteArray::number(d.weight);

@@ -39,6 +39,11 @@ bool Variant::isNumeric() const {
     }
 }
 
+bool Variant::isNothing() const {
+    const auto* o = std::get_if<std::shared_ptr<Object>>(&v_);
+    return o && !*o;
+}
+
 QString Variant::typeName() const {
     constexpr const char* kNames[] = {"Empty",  "Null",   "Integer", "Long",  "Single",
                                       "Double", "String", "Boolean", "Object"};

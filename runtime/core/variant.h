@@ -35,6 +35,7 @@ public:
     bool isEmpty() const { return type() == Type::Empty; }
     bool isNull() const { return type() == Type::Null; }
     bool isNumeric() const;  // integers, reals, Booleans and empty
+    bool isNothing() const;  // an object variable that holds no object
     QString typeName() const;
 
     // Conversions; each raises a RuntimeError when the value has no such form.

@@ -61,7 +61,8 @@ TEST(PropertyBagTest, TextFormRoundTripsEveryType) {
     bag.set("amount", 2.5);
     bag.set("single", 97.5f);
     bag.set("flag", Variant::fromBool(true));
-    bag.set("nothing", Variant());
+    bag.set("empty", Variant());
+    bag.set("nothing", Variant(std::shared_ptr<formsrt::Object>()));
     bag.set("font",
             fontVariant({.name = "Digiface", .size = 15.75, .weight = 400, .italic = true}));
     const PropertyBag back = PropertyBag::parse(bag.serialize());
@@ -71,6 +72,17 @@ TEST(PropertyBagTest, TextFormRoundTripsEveryType) {
         EXPECT_EQ(back.entries()[i].second.type(), bag.entries()[i].second.type());
         EXPECT_EQ(back.entries()[i].second, bag.entries()[i].second)
             << bag.entries()[i].first.toStdString();
+    }
+}
+
+TEST(PropertyBagTest, AnObjectThatIsNoFontIsRefusedRatherThanLost) {
+    PropertyBag bag;
+    bag.set("other", Variant(std::make_shared<formsrt::Object>()));
+    try {
+        bag.serialize();
+        ADD_FAILURE() << "written";
+    } catch (const formsrt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 13);
     }
 }
 

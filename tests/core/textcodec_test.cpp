@@ -5,6 +5,10 @@
 TEST(TextCodecTest, Utf8WithAndWithoutMark) {
     EXPECT_EQ(formsrt::decodeText("caf\xC3\xA9\r\n"), QString::fromUtf8("café\r\n"));
     EXPECT_EQ(formsrt::decodeText("\xEF\xBB\xBFhi"), "hi");
+    // Only the first mark is dropped; a second one is the character U+FEFF.
+    EXPECT_EQ(formsrt::decodeText("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                  "A"),
+              QStringLiteral("\uFEFFA"));
 }
 
 TEST(TextCodecTest, InvalidUtf8IsWindows1252) {

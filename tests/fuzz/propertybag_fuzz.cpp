@@ -26,12 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         text = bag.serialize();
     } catch (const RuntimeError& e) {
-        // Known finding (test_fuzz_finding_propertybag): an entry holding
-        // Nothing reads but does not write, Object required. Let the run go
-        // on past it until it is mended; any other failure is new.
-        fuzz::check(e.number() == int(formsrt::ErrorNumber::ObjectRequired),
-                    "the bag does not write out", e.description());
-        return 0;
+        fuzz::check(false, "the bag does not write out", e.description());
     }
     try {
         const PropertyBag again = PropertyBag::parse(text);

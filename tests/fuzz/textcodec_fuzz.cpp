@@ -32,10 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = formsrt::decodeText(bytes);
     const QByteArray bom = "\xEF\xBB\xBF";
     const QByteArray body = bytes.startsWith(bom) ? bytes.mid(3) : bytes;
-    // Known finding (test_fuzz_finding_textcodec): a second mark right after
-    // the first is dropped too. Let the run go on past it until it is mended.
-    if (bytes.startsWith(bom) && body.startsWith(bom) && text.toUtf8() == body.mid(3))
-        return 0;
     fuzz::check(text.toUtf8() == body || isWindows1252Of(text, bytes),
                 "the text is neither the UTF-8 nor the Windows-1252 reading of the bytes",
                 QString::fromLatin1(bytes.toHex()));

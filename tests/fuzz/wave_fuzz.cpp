@@ -3,9 +3,6 @@
 // end, poll, stop and close. Whatever the bytes, the device either opens a
 // file it can describe or says why it cannot; it never crashes or hangs.
 
-#include <sndfile.h>
-
-#include <QFile>
 #include <cstdlib>
 
 #include "fuzzcheck.h"
@@ -22,29 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-namespace {
-
-// Known finding (test_fuzz_finding_wave): the output's ring is sized from the
-// header's rate and channels alone, so a header claiming a huge rate makes
-// open() take gigabytes. Such inputs are passed over until it is mended.
-bool claimsHugeRing(const QString& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return false;
-    sf_close(file);
-    constexpr double kLimitBytes = 256.0 * 1024 * 1024;
-    return double(info.samplerate) * info.channels * sizeof(float) / 2 > kLimitBytes;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QString path = fuzz::scratchFolder() + QStringLiteral("/input.wav");
     fuzz::writeFresh(path, fuzz::bytesOf(data, size));
-    if (claimsHugeRing(path))
-        return 0;
-
     WaveDevice device;
     if (device.open(path) != MediaError::None) {
         fuzz::check(device.mode() == DeviceMode::NotOpen, "a failed open left the device open");

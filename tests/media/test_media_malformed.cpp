@@ -143,6 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
              Outcome::Fails, MediaError::MalformedFile},
         Case{"header_without_frames", [] { return riff(kFmt + chunk("data", {})); }, Outcome::Fails,
              MediaError::NoFrames},
+        // A header claiming 39 channels at 57,745,216 Hz once made the device
+        // size its ring from it: 8 GiB.
+        Case{"implausible_rate",
+             [] {
+                 return riff(chunk("fmt ", fmtBody(39, 57'745'216)) + chunk("data", pcm(39 * 4)));
+             },
+             Outcome::Fails, MediaError::FormatBeyondOutput},
+        Case{"nine_channels",
+             [] { return riff(chunk("fmt ", fmtBody(9)) + chunk("data", pcm(9 * kFrames))); },
+             Outcome::Fails, MediaError::FormatBeyondOutput},
         Case{"huge_list_chunk",
              [] {
                  return riff(kFmt + QByteArray("LIST", 4) + le32(0x7FFFFFF0) + "INFO" +

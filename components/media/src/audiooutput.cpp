@@ -16,9 +16,10 @@ constexpr int kRingMilliseconds = 500;
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, int channels, QString* error) {
-    // SDL keeps the channel count in one byte.
-    if (channels > 255) {
-        *error = QStringLiteral("The output cannot take %1 channels.").arg(channels);
+    if (!canPlay(sampleRate, channels)) {
+        *error = QStringLiteral("The output cannot take %1 channels at %2 Hz.")
+                     .arg(channels)
+                     .arg(sampleRate);
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

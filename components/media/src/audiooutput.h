@@ -17,6 +17,16 @@ namespace tambrel::media {
 // feeder thread only writes the ring and marks the end of the stream.
 class AudioOutput {
 public:
+    // What the output plays: SDL mixes up to 8 channels, and no sound server
+    // takes rates above 768 kHz. The ring is sized from the format, so these
+    // bounds also keep its memory small whatever a file's header claims.
+    static constexpr int kMaxChannels = 8;
+    static constexpr int kMaxSampleRate = 768000;
+    static bool canPlay(int sampleRate, int channels) {
+        return channels >= 1 && channels <= kMaxChannels && sampleRate >= 1 &&
+               sampleRate <= kMaxSampleRate;
+    }
+
     // Opens the output paused. On failure returns null and says why in `error`.
     static std::unique_ptr<AudioOutput> open(int sampleRate, int channels, QString* error);
     ~AudioOutput();

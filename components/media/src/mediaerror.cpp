@@ -40,6 +40,10 @@ QString reason(MediaError error) {
             return QStringLiteral("The device does not keep that time format.");
         case MediaError::SeekFailed:
             return QStringLiteral("The file %1 could not be moved to the asked position.");
+        case MediaError::FormatBeyondOutput:
+            return QStringLiteral(
+                "The file %1 has more channels or a higher sample rate than "
+                "the audio output can play.");
     }
     return QStringLiteral("Unknown error.");
 }

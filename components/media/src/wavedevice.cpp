@@ -172,6 +172,16 @@ MediaError WaveDevice::open(const QString& path) {
     QString detail;
     if (const MediaError e = d->reader.open(path, &detail); e != MediaError::None)
         return d->fail(e, detail);
+    if (!AudioOutput::canPlay(d->format().sampleRate, d->format().channels)) {
+        d->reader.close();
+        return d->fail(MediaError::FormatBeyondOutput,
+                       QStringLiteral("It declares %1 channels at %2 Hz; the output plays up to "
+                                      "%3 channels at up to %4 Hz.")
+                           .arg(d->format().channels)
+                           .arg(d->format().sampleRate)
+                           .arg(AudioOutput::kMaxChannels)
+                           .arg(AudioOutput::kMaxSampleRate));
+    }
     d->output = AudioOutput::open(d->format().sampleRate, d->format().channels, &detail);
     if (!d->output) {
         d->reader.close();
