@@ -53,6 +53,25 @@ TEST_F(Properties, ANewInstanceStoresOnlyItsAlignment) {
     EXPECT_EQ(saved.entries()[2].second.toInt32(), 0);
 }
 
+TEST_F(Properties, ThePlayersStoredInstanceHoldsExactlyItsTenEntries) {
+    const struct {
+        const char* name;
+        Variant::Type type;
+    } expected[] = {{"_extentx", Variant::Type::Int32},  {"_extenty", Variant::Type::Int32},
+                    {"text", Variant::Type::String},     {"scrolltype", Variant::Type::Int32},
+                    {"backcolor", Variant::Type::Int32}, {"forecolor", Variant::Type::Int32},
+                    {"interval", Variant::Type::Int32},  {"alignment", Variant::Type::Int16},
+                    {"border", Variant::Type::Int16},    {"font", Variant::Type::Object}};
+    const PropertyBag bag = playerBag();
+    ASSERT_EQ(bag.size(), std::size(expected));
+    for (std::size_t i = 0; i < bag.size(); ++i) {
+        EXPECT_EQ(bag.entries()[i].first, QLatin1String(expected[i].name));
+        EXPECT_EQ(bag.entries()[i].second.type(), expected[i].type) << expected[i].name;
+    }
+    EXPECT_EQ(bag.read("_extentx", {}).toInt32(), 8255);
+    EXPECT_EQ(bag.read("_extenty", {}).toInt32(), 1296);
+}
+
 TEST_F(Properties, ReadsThePlayersStoredInstance) {
     OleControlSite& site = place(playerBag());
     EXPECT_EQ(site.property(id::kText).toString(), QString());

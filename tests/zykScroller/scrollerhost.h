@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -31,21 +32,12 @@ inline Variant fontValue(std::shared_ptr<Font> font) {
     return Variant(std::static_pointer_cast<Object>(std::move(font)));
 }
 
-// The player's stored instance lblScroll1, entry for entry.
+// The player's stored instance lblScroll1, read from the player's own file.
 inline PropertyBag playerBag() {
-    PropertyBag bag;
-    bag.set(QStringLiteral("_extentx"), std::int32_t{8255});
-    bag.set(QStringLiteral("_extenty"), std::int32_t{1296});
-    bag.set(QStringLiteral("text"), QString());
-    bag.set(QStringLiteral("scrolltype"), std::int32_t{3});
-    bag.set(QStringLiteral("backcolor"), std::int32_t{0});
-    bag.set(QStringLiteral("forecolor"), std::int32_t{65535});
-    bag.set(QStringLiteral("interval"), std::int32_t{1});
-    bag.set(QStringLiteral("alignment"), std::int16_t{0});
-    bag.set(QStringLiteral("border"), std::int16_t{1});
-    bag.set(QStringLiteral("font"),
-            fontValue(Font::create({QStringLiteral("Digiface"), 15.75, 400, true})));
-    return bag;
+    QFile file(QStringLiteral(TAMBREL_PLAYER_BAG));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << TAMBREL_PLAYER_BAG;
+    return PropertyBag::parse(file.readAll());
 }
 
 class ScrollerHost : public testing::Test {
