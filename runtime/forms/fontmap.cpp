@@ -1,6 +1,8 @@
 #include "forms/fontmap.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
 #include <algorithm>
 #include <utility>
 
@@ -26,8 +28,7 @@ constexpr Substitute kSubstitutes[] = {
     {"Courier New", "DejaVu Sans Mono", 1.0},
 };
 
-// The substitute for a face that is not installed, if there is one.
-const Substitute* substituteFor(const QString& name) {
+const Substitute* lookUp(const QString& name) {
     if (QFontDatabase::hasFamily(name))
         return nullptr;
     for (const Substitute& s : kSubstitutes) {
@@ -35,6 +36,25 @@ const Substitute* substituteFor(const QString& name) {
             return QFontDatabase::hasFamily(QLatin1String(s.to)) ? &s : nullptr;
     }
     return nullptr;
+}
+
+// The substitute for a face that is not installed, if there is one. Asking
+// the font database goes to fontconfig, which is slow enough to show in a
+// label updated twenty times a second, so answers are kept per name until
+// the installed fonts change.
+const Substitute* substituteFor(const QString& name) {
+    static QHash<QString, const Substitute*> answers;
+    static const QMetaObject::Connection forget =
+        qGuiApp ? QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged,
+                                   [] { answers.clear(); })
+                : QMetaObject::Connection();
+    const QString key = name.toCaseFolded();
+    const auto it = answers.constFind(key);
+    if (it != answers.constEnd())
+        return *it;
+    const Substitute* s = lookUp(name);
+    answers.insert(key, s);
+    return s;
 }
 }  // namespace
 

@@ -55,7 +55,7 @@ QString Label::caption() const {
 
 void Label::setCaption(const QString& caption) {
     d->label->setText(caption);
-    render();
+    fitToCaption();  // font and colours are as they were
 }
 
 int Label::alignment() const {
@@ -94,6 +94,10 @@ void Label::setAutoSize(bool on) {
 
 void Label::render() {
     Control::render();
+    fitToCaption();
+}
+
+void Label::fitToCaption() {
     if (!d->autoSize)
         return;
     // The size the caption needs in the label's font, its border included;

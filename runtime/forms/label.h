@@ -33,6 +33,9 @@ protected:
     void render() override;
 
 private:
+    // With AutoSize, takes the size the caption needs.
+    void fitToCaption();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
