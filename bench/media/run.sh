@@ -101,3 +101,18 @@ for _ in $(seq "$runs"); do
         sample open_1g_mib ffprobe "$(awk '{printf "%.1f", $1 / 1024}' "$w/open.time")"
     fi
 done
+
+# Each step of open, play, pause, play, stop, play, seek, close, open: how long the
+# call held the caller's (the user interface's) thread, and for each play how
+# long until the output took its first frames. Not in the table: noted under it.
+say "media: device transitions x$runs"
+for _ in $(seq "$runs"); do "$harness" --transitions "$w/song.wav" >>"$w/transitions"; done
+python3 - "$w/transitions" <<'PY'
+import statistics, sys
+figures = {}
+for line in open(sys.argv[1]):
+    name, value = line.split()
+    figures.setdefault(name, []).append(float(value))
+for name, values in figures.items():
+    print("N\tdevice %s: %.1f (median of %d)" % (name, statistics.median(values), len(values)))
+PY

@@ -44,6 +44,31 @@ TEST_F(DeviceTest, PositionAdvancesHoldsOnPauseAndStopReturnsToStart) {
     EXPECT_FALSE(device.isFeeding());
 }
 
+std::vector<float> withoutSilence(std::vector<float> samples) {
+    std::erase(samples, 0.0f);
+    return samples;
+}
+
+// A pause holds the sound where it is: played on, every frame comes once and
+// in order, the silence of the pause aside.
+TEST_F(DeviceTest, PauseAndPlayAgainLoseAndRepeatNothing) {
+    const std::vector<float> all =
+        writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 22050);
+    setDiskOutput(path("out.raw"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    for (const std::int64_t pauseAtMs : {150, 500}) {
+        ASSERT_EQ(device.play(), MediaError::None);
+        ASSERT_TRUE(
+            waitUntil([&] { return device.position(TimeFormat::Milliseconds) >= pauseAtMs; }));
+        ASSERT_EQ(device.pause(), MediaError::None);
+        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    device.close();
+    EXPECT_EQ(withoutSilence(readDiskOutput(path("out.raw"))), withoutSilence(all));
+}
+
 struct SeekCase {
     const char* name;
     int format;
@@ -78,21 +103,24 @@ INSTANTIATE_TEST_SUITE_P(Encodings, SeekTest,
 
 TEST_F(DeviceTest, PlayAtTheEndStartsAgainFromTheBeginning) {
     writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 1600);
-    setDiskOutput(path("out.raw"));
+    setDiskOutput(path("out-1.raw"));
     ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
     ASSERT_EQ(device.play(), MediaError::None);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
     EXPECT_EQ(device.position(TimeFormat::Samples), 1600);
+    // Each play from the start opens an output of its own.
+    setDiskOutput(path("out-2.raw"));
     ASSERT_EQ(device.play(), MediaError::None);
     EXPECT_LT(device.position(TimeFormat::Samples), 1600);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
     device.close();
     const std::vector<float> once = decodeAll(path("a.wav"));
-    std::vector<float> received = readDiskOutput(path("out.raw"));
-    const std::int64_t first = findRun(received, once);
-    ASSERT_GE(first, 0);
-    received.erase(received.begin(), received.begin() + first + std::int64_t(once.size()));
-    EXPECT_GE(findRun(received, once), 0) << "the second play did not play the whole file";
+    for (const char* out : {"out-1.raw", "out-2.raw"}) {
+        const std::vector<float> received = readDiskOutput(path(out));
+        const std::int64_t at = findRun(received, once);
+        ASSERT_GE(at, 0) << out << ": the play did not play the whole file";
+        EXPECT_EQ(firstNoiseOutside(received, at, once.size()), -1) << out;
+    }
 }
 
 TEST_F(DeviceTest, OpenWhilePlayingReplacesTheFile) {
@@ -166,16 +194,32 @@ TEST_F(DeviceTest, FileVanishingWhilePlayingStillPlaysWhatWasOpened) {
     EXPECT_GE(findRun(readDiskOutput(path("out.raw")), all), 0);
 }
 
-TEST_F(DeviceTest, NoAudioOutputIsAnErrorNamingTheFile) {
-    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+// The output is opened by Play, so that is where a missing one is told; the
+// file stays open, and a later play with an output works.
+TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
+    const std::vector<float> all =
+        writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+    setDiskOutput(path("out.raw"));
     const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
-    const MediaError opened = device.open(path("a.wav"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    EXPECT_EQ(device.length(TimeFormat::Milliseconds), 100);
+    const MediaError played = device.play();
     qputenv("SDL_AUDIODRIVER", driver);
-    EXPECT_EQ(opened, MediaError::NoOutput);
-    EXPECT_TRUE(device.errorText().contains(path("a.wav")));
-    EXPECT_EQ(device.mode(), DeviceMode::NotOpen);
-    EXPECT_EQ(openDescriptorsOn(path("a.wav")), 0);
+    EXPECT_EQ(played, MediaError::NoOutput);
+    EXPECT_TRUE(device.errorText().contains(path("a.wav"))) << device.errorText().toStdString();
+    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+    EXPECT_FALSE(device.isFeeding());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(device.position(TimeFormat::Samples), 0);
+
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    device.close();
+    const std::vector<float> received = readDiskOutput(path("out.raw"));
+    const std::int64_t at = findRun(received, all);
+    ASSERT_GE(at, 0) << "the play after the failed one lost frames";
+    EXPECT_EQ(firstNoiseOutside(received, at, all.size()), -1);
 }
 
 }  // namespace

@@ -230,6 +230,27 @@ TEST_F(MMControlTest, PlayWithAFailedOpenShowsWhyAndRaisesDone) {
     EXPECT_EQ(done, std::vector<int>{MMControl::Failure});
 }
 
+// The output opens with the play, so a missing one is told when Play is pressed.
+TEST_F(MMControlTest, PlayWithNoOutputShowsWhyAndRaisesDone) {
+    const QString file = tone("a.wav");
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    openAsPlayer(file);
+    EXPECT_EQ(bar.error(), 0) << bar.errorMessage().toStdString();
+    std::vector<int> done;
+    QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
+    QString shown;
+    answerMessageBox(&shown);
+    button("playButton")->click();
+    qputenv("SDL_AUDIODRIVER", driver);
+    EXPECT_EQ(bar.error(), int(MediaError::NoOutput));
+    EXPECT_TRUE(shown.contains(file)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("No audio output"))) << shown.toStdString();
+    EXPECT_EQ(done, std::vector<int>{MMControl::Failure});
+    EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
+    EXPECT_FALSE(button("pauseButton")->isEnabled());
+}
+
 TEST_F(MMControlTest, PlayWithNothingChosenOnlyRaisesItsEvents) {
     bool clicked = false;
     std::vector<int> done;

@@ -7,18 +7,19 @@
 
 namespace tambrel::media {
 
-namespace {
+int AudioOutput::blockFrames(int sampleRate) {
+    // About 100 ms a block. Every block costs the audio thread several
+    // wake-ups (a sound server's client wakes for each of its requests), so
+    // blocks of 20 ms took three times the CPU; the first sound still comes
+    // at once, as the output opens with its first block already waiting.
+    return int(std::bit_floor(unsigned(std::clamp(sampleRate / 8, 256, 16384))));
+}
 
-// About half a second of sound in the ring: enough to ride out a busy
-// machine, little enough that memory stays flat whatever the file's size.
-constexpr int kRingMilliseconds = 500;
-
-}  // namespace
-
-std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, int channels, QString* error) {
-    if (!canPlay(sampleRate, channels)) {
+std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& buffer,
+                                               QString* error) {
+    if (!canPlay(sampleRate, buffer.channels)) {
         *error = QStringLiteral("The output cannot take %1 channels at %2 Hz.")
-                     .arg(channels)
+                     .arg(buffer.channels)
                      .arg(sampleRate);
         return nullptr;
     }
@@ -26,21 +27,15 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, int channels, QSt
         *error = QString::fromUtf8(SDL_GetError());
         return nullptr;
     }
-    const std::size_t ringSamples =
-        std::size_t(sampleRate) * std::size_t(channels) * kRingMilliseconds / 1000;
     // The output object must exist before the device does: the callback gets
     // its address.
-    std::unique_ptr<AudioOutput> output(new AudioOutput(0, channels, ringSamples));
+    std::unique_ptr<AudioOutput> output(new AudioOutput(buffer));
 
     SDL_AudioSpec want{};
     want.freq = sampleRate;
     want.format = AUDIO_F32SYS;
-    want.channels = Uint8(channels);
-    // About 100 ms a block. Every block costs the audio thread several
-    // wake-ups (a sound server's client wakes for each of its requests), so
-    // blocks of 20 ms took three times the CPU; the first sound still comes
-    // within tens of ms, as the output starts with the first block.
-    want.samples = Uint16(std::bit_floor(unsigned(std::clamp(sampleRate / 8, 256, 16384))));
+    want.channels = Uint8(buffer.channels);
+    want.samples = Uint16(blockFrames(sampleRate));
     want.callback = &AudioOutput::callback;
     want.userdata = output.get();
     SDL_AudioSpec have{};
@@ -52,12 +47,11 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, int channels, QSt
         return nullptr;
     }
     output->device_ = device;
-    output->bufferFrames_ = have.samples;
+    // SDL opens a device paused; started right away, its thread finds the
+    // first block on its first pass instead of sleeping through one.
+    SDL_PauseAudioDevice(device, 0);
     return output;
 }
-
-AudioOutput::AudioOutput(std::uint32_t device, int channels, std::size_t ringSamples)
-    : device_(device), channels_(channels), ring_(ringSamples) {}
 
 AudioOutput::~AudioOutput() {
     if (device_ != 0) {
@@ -66,36 +60,29 @@ AudioOutput::~AudioOutput() {
     }
 }
 
-void AudioOutput::setPaused(bool paused) {
-    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
-}
-
 bool AudioOutput::isAlive() const {
     return SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
 }
 
-void AudioOutput::flush() {
-    SDL_LockAudioDevice(device_);
-    ring_.reset();
-    endOfStream_.store(false, std::memory_order_relaxed);
-    drained_.store(false, std::memory_order_relaxed);
-    framesPlayed_.store(0, std::memory_order_relaxed);
-    SDL_UnlockAudioDevice(device_);
-}
-
 void AudioOutput::callback(void* self, std::uint8_t* stream, int length) {
     auto* out = static_cast<AudioOutput*>(self);
+    PlaybackBuffer& buffer = out->buffer_;
     auto* samples = reinterpret_cast<float*>(stream);
     const std::size_t wanted = std::size_t(length) / sizeof(float);
+    if (out->held_.load(std::memory_order_acquire)) {
+        std::fill(samples, samples + wanted, 0.0f);
+        return;
+    }
     // Read the end mark before the ring: the feeder sets it after its last
     // write, so an empty ring seen afterwards really is the end.
-    const bool ending = out->endOfStream_.load(std::memory_order_acquire);
-    const std::size_t got = out->ring_.read(samples, wanted);
+    const bool ending = buffer.endOfStream.load(std::memory_order_acquire);
+    const std::size_t got = buffer.ring.read(samples, wanted);
     std::fill(samples + got, samples + wanted, 0.0f);
     if (got > 0)
-        out->framesPlayed_.fetch_add(std::int64_t(got) / out->channels_, std::memory_order_release);
+        buffer.framesPlayed.fetch_add(std::int64_t(got) / buffer.channels,
+                                      std::memory_order_release);
     else if (ending)
-        out->drained_.store(true, std::memory_order_release);
+        buffer.drained.store(true, std::memory_order_release);
 }
 
 }  // namespace tambrel::media

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spscring.h"
+#include "playbackbuffer.h"
 
 #include <QString>
 #include <atomic>
@@ -9,12 +9,19 @@
 
 namespace tambrel::media {
 
-// One SDL audio output playing interleaved float frames from a ring.
+// One SDL audio output playing interleaved float frames from a playback
+// buffer, from the moment it opens until it is destroyed.
 //
 // Rules of the audio callback (it runs on SDL's own thread, in real time):
 // it only copies from the ring and counts; it never touches a file, takes a
 // lock or allocates. Everything else here runs on the owner's thread; the
 // feeder thread only writes the ring and marks the end of the stream.
+//
+// SDL's own pause is never used: a paused SDL device sleeps about a block
+// (≈100 ms) at a time, and both unpausing and closing wait for that sleep
+// to end. Holding instead keeps the output running on silence, so the sound
+// already handed on still plays out and closing returns within a block's
+// wake-up.
 class AudioOutput {
 public:
     // What the output plays: SDL mixes up to 8 channels, and no sound server
@@ -26,44 +33,30 @@ public:
         return channels >= 1 && channels <= kMaxChannels && sampleRate >= 1 &&
                sampleRate <= kMaxSampleRate;
     }
+    // Frames the output is asked to take at a time at `sampleRate`.
+    static int blockFrames(int sampleRate);
 
-    // Opens the output paused. On failure returns null and says why in `error`.
-    static std::unique_ptr<AudioOutput> open(int sampleRate, int channels, QString* error);
+    // Opens the output and starts it at once on `buffer`, which must outlive
+    // it; the first block should already be in the ring. On failure returns
+    // null and says why in `error`.
+    static std::unique_ptr<AudioOutput> open(int sampleRate, PlaybackBuffer& buffer,
+                                             QString* error);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    SpscRing& ring() { return ring_; }
-    int channels() const { return channels_; }
-    // Frames the callback takes at a time.
-    int bufferFrames() const { return bufferFrames_; }
-
-    // Feeder side: no more frames will come after those in the ring.
-    void markEndOfStream() { endOfStream_.store(true, std::memory_order_release); }
-
-    void setPaused(bool paused);
-    // True once the callback has found the ring empty after the end of the
-    // stream, that is, after the last frame has been handed to the output.
-    bool drained() const { return drained_.load(std::memory_order_acquire); }
-    // Frames the output has taken from the ring since the last flush.
-    std::int64_t framesPlayed() const { return framesPlayed_.load(std::memory_order_acquire); }
+    // While held, the callback plays silence and leaves the ring alone.
+    void setHeld(bool held) { held_.store(held, std::memory_order_release); }
     // False when the output has stopped by itself (the device went away).
     bool isAlive() const;
 
-    // Empties the ring and zeroes the counters; only while no feeder runs.
-    void flush();
-
 private:
-    AudioOutput(std::uint32_t device, int channels, std::size_t ringSamples);
+    explicit AudioOutput(PlaybackBuffer& buffer) : buffer_(buffer) {}
     static void callback(void* self, std::uint8_t* stream, int length);
 
-    std::uint32_t device_;
-    int channels_;
-    int bufferFrames_ = 0;
-    SpscRing ring_;
-    std::atomic<bool> endOfStream_{false};
-    std::atomic<bool> drained_{false};
-    std::atomic<std::int64_t> framesPlayed_{0};
+    PlaybackBuffer& buffer_;
+    std::uint32_t device_ = 0;
+    std::atomic<bool> held_{false};
 };
 
 }  // namespace tambrel::media

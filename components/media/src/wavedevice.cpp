@@ -16,6 +16,9 @@ namespace tambrel::media {
 namespace {
 
 constexpr std::int64_t kChunkFrames = 4096;
+// About half a second of sound in the ring: enough to ride out a busy
+// machine, little enough that memory stays flat whatever the file's size.
+constexpr std::int64_t kRingMilliseconds = 500;
 // Shortest sleep of the feeder, and shortest and longest wait between two
 // polls while playing.
 constexpr std::int64_t kMinSleepMs = 5;
@@ -26,6 +29,9 @@ constexpr std::int64_t kMaxPollMs = 250;
 
 struct WaveDevice::Private {
     WaveReader reader;
+    std::unique_ptr<PlaybackBuffer> buffer;  // while a file is open
+    // Opened when a play starts and kept while paused; dropped when the
+    // ring is emptied (stop, seek, the next play after the end) and at close.
     std::unique_ptr<AudioOutput> output;
     DeviceMode mode = DeviceMode::NotOpen;
     QString fileName;
@@ -77,31 +83,31 @@ struct WaveDevice::Private {
     // stream is over (end of file, or a failed read) and marked as such.
     bool feedOnce() {
         const std::size_t channels = std::size_t(format().channels);
-        const auto room = std::int64_t(output->ring().writable() / channels);
+        const auto room = std::int64_t(buffer->ring.writable() / channels);
         const std::int64_t want = std::min(room, kChunkFrames);
         if (want > 0) {
             const std::int64_t got = reader.read(chunk.data(), want);
-            output->ring().write(chunk.data(), std::size_t(got) * channels);
+            buffer->ring.write(chunk.data(), std::size_t(got) * channels);
         }
         if (reader.frame() < format().frames && !reader.failed())
             return true;
         readFailed.store(reader.failed(), std::memory_order_release);
-        output->markEndOfStream();
+        buffer->endOfStream.store(true, std::memory_order_release);
         return false;
     }
 
     void feed() {
         const std::size_t channels = std::size_t(format().channels);
-        const std::size_t halfRing = output->ring().capacity() / 2;
+        const std::size_t halfRing = buffer->ring.capacity() / 2;
         while (feedOnce()) {
             std::unique_lock lock(wakeMutex);
             if (quit)
                 return;
-            if (output->ring().writable() / channels >= std::size_t(kChunkFrames))
+            if (buffer->ring.writable() / channels >= std::size_t(kChunkFrames))
                 continue;
             // The ring is full: sleep until about half of it has played, so
             // the thread wakes a few times a second instead of every few ms.
-            const std::size_t queued = output->ring().readable();
+            const std::size_t queued = buffer->ring.readable();
             const std::int64_t toHalf = std::int64_t(queued > halfRing ? queued - halfRing : 0);
             const auto sleep = std::chrono::milliseconds(std::max<std::int64_t>(
                 toHalf / std::int64_t(channels) * 1000 / format().sampleRate, kMinSleepMs));
@@ -110,24 +116,36 @@ struct WaveDevice::Private {
         }
     }
 
-    // Fills the ring with the output's first block here, so play starts with
-    // sound and no gap, then leaves the rest to the feeder thread.
-    void startFeeding() {
-        if (feeder.joinable() || output->drained())
-            return;
+    // Fills half the ring here, well over the output's first block, so the
+    // first callback finds sound and nothing is missing at the start.
+    // Returns false when the file is already wholly in the ring.
+    bool prefill() {
+        const std::size_t wanted = buffer->ring.capacity() / 2;
+        bool more = true;
+        while (more && buffer->ring.readable() < wanted)
+            more = feedOnce();
+        return more;
+    }
+
+    // Leaves the rest of the file to the feeder thread.
+    void startFeeder() {
         {
             std::lock_guard lock(wakeMutex);
             quit = false;
         }
-        const std::size_t firstBlock =
-            std::min(std::size_t(output->bufferFrames()) * std::size_t(format().channels),
-                     output->ring().capacity() / 2);
-        bool more = true;
-        do
-            more = feedOnce();
-        while (more && output->ring().readable() < firstBlock);
+        feeder = std::thread([this] { feed(); });
+    }
+
+    // Starts the output on a ring filled ahead, then the feeder behind it.
+    MediaError startOutput() {
+        const bool more = !buffer->endOfStream.load(std::memory_order_relaxed) && prefill();
+        QString detail;
+        output = AudioOutput::open(format().sampleRate, *buffer, &detail);
+        if (!output)
+            return fail(MediaError::NoOutput, detail);
         if (more)
-            feeder = std::thread([this] { feed(); });
+            startFeeder();
+        return fail(MediaError::None);
     }
 
     void stopFeeding() {
@@ -141,11 +159,11 @@ struct WaveDevice::Private {
         feeder.join();
     }
 
-    // Halts the output and puts the file at `frame`, the ring emptied.
+    // Drops the output and puts the file at `frame`, the ring emptied.
     MediaError reposition(std::int64_t frame) {
-        output->setPaused(true);
+        output.reset();
         stopFeeding();
-        output->flush();
+        buffer->reset();
         readFailed.store(false, std::memory_order_relaxed);
         QString detail;
         const MediaError e = reader.seek(frame, &detail);
@@ -156,7 +174,8 @@ struct WaveDevice::Private {
     std::int64_t positionFrames() const {
         if (mode == DeviceMode::NotOpen)
             return 0;
-        return std::min(base + output->framesPlayed(), format().frames);
+        return std::min(base + buffer->framesPlayed.load(std::memory_order_acquire),
+                        format().frames);
     }
 };
 
@@ -182,11 +201,10 @@ MediaError WaveDevice::open(const QString& path) {
                            .arg(AudioOutput::kMaxChannels)
                            .arg(AudioOutput::kMaxSampleRate));
     }
-    d->output = AudioOutput::open(d->format().sampleRate, d->format().channels, &detail);
-    if (!d->output) {
-        d->reader.close();
-        return d->fail(MediaError::NoOutput, detail);
-    }
+    d->buffer = std::make_unique<PlaybackBuffer>(
+        std::size_t(d->format().sampleRate * kRingMilliseconds / 1000) *
+            std::size_t(d->format().channels),
+        d->format().channels);
     d->chunk.assign(std::size_t(kChunkFrames) * std::size_t(d->format().channels), 0.0f);
     d->base = 0;
     d->mode = DeviceMode::Stopped;
@@ -194,10 +212,9 @@ MediaError WaveDevice::open(const QString& path) {
 }
 
 void WaveDevice::close() {
-    if (d->output)
-        d->output->setPaused(true);
-    d->stopFeeding();
     d->output.reset();
+    d->stopFeeding();
+    d->buffer.reset();
     d->reader.close();
     d->chunk = {};
     d->mode = DeviceMode::NotOpen;
@@ -210,12 +227,16 @@ MediaError WaveDevice::play() {
         return d->fail(MediaError::NotOpen);
     if (d->mode == DeviceMode::Playing)
         return d->fail(MediaError::None);
-    if (d->positionFrames() >= d->format().frames || d->output->drained()) {
+    if (d->positionFrames() >= d->format().frames ||
+        d->buffer->drained.load(std::memory_order_acquire)) {
         if (const MediaError e = d->reposition(0); e != MediaError::None)
             return e;
     }
-    d->startFeeding();
-    d->output->setPaused(false);
+    if (d->output) {
+        d->output->setHeld(false);
+    } else if (const MediaError e = d->startOutput(); e != MediaError::None) {
+        return e;
+    }
     d->mode = DeviceMode::Playing;
     return d->fail(MediaError::None);
 }
@@ -224,7 +245,7 @@ MediaError WaveDevice::pause() {
     if (d->mode == DeviceMode::NotOpen)
         return d->fail(MediaError::NotOpen);
     if (d->mode == DeviceMode::Playing) {
-        d->output->setPaused(true);
+        d->output->setHeld(true);
         d->mode = DeviceMode::Paused;
     }
     return d->fail(MediaError::None);
@@ -247,8 +268,10 @@ MediaError WaveDevice::seek(std::int64_t value, TimeFormat format) {
         return e;
     }
     if (d->mode == DeviceMode::Playing) {
-        d->startFeeding();
-        d->output->setPaused(false);
+        if (const MediaError e = d->startOutput(); e != MediaError::None) {
+            d->mode = DeviceMode::Stopped;
+            return e;
+        }
     }
     return MediaError::None;
 }
@@ -257,9 +280,12 @@ WaveDevice::Event WaveDevice::poll() {
     if (d->mode != DeviceMode::Playing)
         return Event::None;
     const bool alive = d->output->isAlive();
-    if (alive && !d->output->drained())
+    if (alive && !d->buffer->drained.load(std::memory_order_acquire))
         return Event::None;
-    d->output->setPaused(true);
+    // The output stays open on silence until the ring is next emptied: what
+    // it has handed to the sound server still plays out.
+    if (!alive)
+        d->output.reset();
     d->stopFeeding();
     d->mode = DeviceMode::Stopped;
     if (!alive) {

@@ -24,6 +24,12 @@ enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
 // The position counts the frames the output has actually taken, so stopping
 // and pausing never disturb it.
 //
+// The audio output opens only when a play starts, with the ring already
+// holding its first block, so a missing output is an error of play()
+// (NoOutput), not of open(). It stays open through a pause and after the end
+// of play (the sound it was handed plays out), and is released when the
+// ring is emptied (stop, seek, playing again from the end) and at close.
+//
 // All members are called on one thread (the user-interface thread). The end
 // of play is not announced by a callback: the owner calls poll() on its own
 // timer, every pollInterval(), and gets Ended once the last frame has left
@@ -39,7 +45,8 @@ public:
 
     MediaError open(const QString& path);
     void close();
-    MediaError play();   // from the position; from the start when at the end
+    // From the position; from the start when at the end. Opens the output.
+    MediaError play();
     MediaError pause();  // holds the position
     MediaError stop();   // halts and returns to the start
     MediaError seek(std::int64_t value, TimeFormat format);
