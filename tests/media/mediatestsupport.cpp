@@ -1,5 +1,6 @@
 #include "mediatestsupport.h"
 
+#include <SDL.h>
 #include <sndfile.h>
 
 #include <QCoreApplication>
@@ -94,6 +95,11 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         QThread::msleep(5);
     }
     return true;
+}
+
+void closeAndWait(WaveDevice& device) {
+    device.close();
+    waitUntil([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; });
 }
 
 WaveDevice::Event playToEnd(WaveDevice& device) {

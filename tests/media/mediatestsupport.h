@@ -38,6 +38,10 @@ void setDiskOutput(const QString& path);
 bool waitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// Closes the device and waits until its outputs are closed too (they close
+// on a thread of their own), so that the disk driver's file is complete.
+void closeAndWait(WaveDevice& device);
+
 // Polls a playing device until it reports the end of play.
 WaveDevice::Event playToEnd(WaveDevice& device);
 

@@ -65,7 +65,7 @@ TEST_F(DeviceTest, PauseAndPlayAgainLoseAndRepeatNothing) {
     }
     ASSERT_EQ(device.play(), MediaError::None);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    device.close();
+    closeAndWait(device);
     EXPECT_EQ(withoutSilence(readDiskOutput(path("out.raw"))), withoutSilence(all));
 }
 
@@ -87,7 +87,7 @@ TEST_P(SeekTest, PlayAfterSeekStartsAtTheFrame) {
     EXPECT_EQ(device.position(TimeFormat::Milliseconds), 300);
     ASSERT_EQ(device.play(), MediaError::None);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    device.close();
+    closeAndWait(device);
     const std::vector<float> tail = decodeAll(path("s.wav"), 2400);
     const std::vector<float> received = readDiskOutput(path("out.raw"));
     const std::int64_t at = findRun(received, tail);
@@ -113,7 +113,7 @@ TEST_F(DeviceTest, PlayAtTheEndStartsAgainFromTheBeginning) {
     ASSERT_EQ(device.play(), MediaError::None);
     EXPECT_LT(device.position(TimeFormat::Samples), 1600);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    device.close();
+    closeAndWait(device);
     const std::vector<float> once = decodeAll(path("a.wav"));
     for (const char* out : {"out-1.raw", "out-2.raw"}) {
         const std::vector<float> received = readDiskOutput(path(out));
@@ -142,10 +142,12 @@ TEST_F(DeviceTest, OpenWhilePlayingReplacesTheFile) {
     EXPECT_EQ(openDescriptorsOn(path("a.wav")), 0) << "the replaced file is still open";
     ASSERT_EQ(device.play(), MediaError::None);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    device.close();
+    closeAndWait(device);
     EXPECT_GE(findRun(readDiskOutput(path("out-b.raw")), b), 0);
 }
 
+// Close releases the file and the feeder at once, and the output soon after
+// on a thread of its own, which then ends too.
 TEST_F(DeviceTest, CloseReleasesFileThreadAndOutput) {
     writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100);
     setDiskOutput(path("out.raw"));
@@ -160,11 +162,31 @@ TEST_F(DeviceTest, CloseReleasesFileThreadAndOutput) {
     EXPECT_EQ(device.mode(), DeviceMode::NotOpen);
     EXPECT_FALSE(device.isFeeding());
     EXPECT_EQ(openDescriptorsOn(path("a.wav")), 0);
-    EXPECT_EQ(openDescriptorsOn(path("out.raw")), 0);
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
     EXPECT_EQ(device.length(TimeFormat::Milliseconds), 0);
     EXPECT_EQ(device.play(), MediaError::NotOpen);
+    EXPECT_TRUE(waitUntil([&] { return openDescriptorsOn(path("out.raw")) == 0; }));
+    EXPECT_TRUE(waitUntil([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
+}
+
+// Outputs done with are closed in turn, however quickly they come, and all
+// of them are gone once the device is.
+TEST_F(DeviceTest, QuickStopsAndPlaysLeaveNoOutputBehind) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 16000);
+    setDiskOutput(path("out.raw"));
+    const int threadsBefore = threadCount();
+    {
+        WaveDevice quick;
+        ASSERT_EQ(quick.open(path("a.wav")), MediaError::None);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_EQ(quick.play(), MediaError::None);
+            ASSERT_EQ(quick.stop(), MediaError::None);
+        }
+        ASSERT_EQ(quick.play(), MediaError::None);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(openDescriptorsOn(path("out.raw")), 0);
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
 }
 
 // A file cut short while it plays stops the device with an error instead of
@@ -190,7 +212,7 @@ TEST_F(DeviceTest, FileVanishingWhilePlayingStillPlaysWhatWasOpened) {
     ASSERT_EQ(device.play(), MediaError::None);
     ASSERT_TRUE(QFile::remove(path("a.wav")));
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    device.close();
+    closeAndWait(device);
     EXPECT_GE(findRun(readDiskOutput(path("out.raw")), all), 0);
 }
 
@@ -215,7 +237,7 @@ TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
 
     ASSERT_EQ(device.play(), MediaError::None);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    device.close();
+    closeAndWait(device);
     const std::vector<float> received = readDiskOutput(path("out.raw"));
     const std::int64_t at = findRun(received, all);
     ASSERT_GE(at, 0) << "the play after the failed one lost frames";

@@ -51,7 +51,7 @@ TEST_P(EncodingTest, OutputReceivesEveryDecodedFrame) {
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
     EXPECT_EQ(device.mode(), DeviceMode::Stopped);
     EXPECT_EQ(device.position(TimeFormat::Milliseconds), device.length(TimeFormat::Milliseconds));
-    device.close();  // the disk driver flushes its file on close
+    closeAndWait(device);  // the disk driver completes its file on close
 
     const std::vector<float> received = readDiskOutput(out);
     const std::int64_t at = findRun(received, decoded);

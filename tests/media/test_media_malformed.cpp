@@ -95,7 +95,7 @@ TEST_P(MalformedTest, PlaysWhatIsThereOrSaysWhy) {
     EXPECT_EQ(device.length(TimeFormat::Samples), c.framesThere);
     ASSERT_EQ(device.play(), MediaError::None);
     EXPECT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    device.close();
+    closeAndWait(device);
     const std::vector<float> received = readDiskOutput(out);
     const std::vector<float> there = decodeAll(wav);
     ASSERT_EQ(there.size(), std::size_t(c.framesThere));

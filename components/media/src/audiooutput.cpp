@@ -4,8 +4,30 @@
 
 #include <algorithm>
 #include <bit>
+#include <mutex>
 
 namespace tambrel::media {
+
+namespace {
+
+// SDL counts the users of its audio subsystem without a lock, and outputs
+// are closed on another thread than the one opening them.
+std::mutex& subsystemMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool initAudio() {
+    std::lock_guard lock(subsystemMutex());
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+void quitAudio() {
+    std::lock_guard lock(subsystemMutex());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
 
 int AudioOutput::blockFrames(int sampleRate) {
     // About 100 ms a block. Every block costs the audio thread several
@@ -23,7 +45,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
                      .arg(sampleRate);
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!initAudio()) {
         *error = QString::fromUtf8(SDL_GetError());
         return nullptr;
     }
@@ -43,7 +65,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         *error = QString::fromUtf8(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        quitAudio();
         return nullptr;
     }
     output->device_ = device;
@@ -56,8 +78,16 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
 AudioOutput::~AudioOutput() {
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        quitAudio();
     }
+}
+
+void AudioOutput::detach() {
+    // The callback runs under the device's lock: once it is taken, a
+    // callback under way has finished, and the next one sees the hold.
+    SDL_LockAudioDevice(device_);
+    setHeld(true);
+    SDL_UnlockAudioDevice(device_);
 }
 
 bool AudioOutput::isAlive() const {

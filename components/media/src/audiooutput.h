@@ -20,8 +20,7 @@ namespace tambrel::media {
 // SDL's own pause is never used: a paused SDL device sleeps about a block
 // (≈100 ms) at a time, and both unpausing and closing wait for that sleep
 // to end. Holding instead keeps the output running on silence, so the sound
-// already handed on still plays out and closing returns within a block's
-// wake-up.
+// already handed on still plays out.
 class AudioOutput {
 public:
     // What the output plays: SDL mixes up to 8 channels, and no sound server
@@ -47,6 +46,9 @@ public:
 
     // While held, the callback plays silence and leaves the ring alone.
     void setHeld(bool held) { held_.store(held, std::memory_order_release); }
+    // Holds the output for good, and returns once no callback still reads
+    // the buffer; the output may then be closed on any thread.
+    void detach();
     // False when the output has stopped by itself (the device went away).
     bool isAlive() const;
 

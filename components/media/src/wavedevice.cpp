@@ -1,6 +1,7 @@
 #include "media/wavedevice.h"
 
 #include "audiooutput.h"
+#include "outputcloser.h"
 #include "wavereader.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ constexpr std::int64_t kMaxPollMs = 250;
 struct WaveDevice::Private {
     WaveReader reader;
     std::unique_ptr<PlaybackBuffer> buffer;  // while a file is open
+    OutputCloser closer;                     // outlives `output`
     // Opened when a play starts and kept while paused; dropped when the
     // ring is emptied (stop, seek, the next play after the end) and at close.
     std::unique_ptr<AudioOutput> output;
@@ -141,6 +143,12 @@ struct WaveDevice::Private {
         const bool more = !buffer->endOfStream.load(std::memory_order_relaxed) && prefill();
         QString detail;
         output = AudioOutput::open(format().sampleRate, *buffer, &detail);
+        // Drivers with a single output (SDL's dummy and disk) open no second
+        // one while the last is still closing.
+        if (!output && closer.busy()) {
+            closer.finish();
+            output = AudioOutput::open(format().sampleRate, *buffer, &detail);
+        }
         if (!output)
             return fail(MediaError::NoOutput, detail);
         if (more)
@@ -161,7 +169,7 @@ struct WaveDevice::Private {
 
     // Drops the output and puts the file at `frame`, the ring emptied.
     MediaError reposition(std::int64_t frame) {
-        output.reset();
+        closer.retire(std::move(output));
         stopFeeding();
         buffer->reset();
         readFailed.store(false, std::memory_order_relaxed);
@@ -212,7 +220,7 @@ MediaError WaveDevice::open(const QString& path) {
 }
 
 void WaveDevice::close() {
-    d->output.reset();
+    d->closer.retire(std::move(d->output));
     d->stopFeeding();
     d->buffer.reset();
     d->reader.close();
@@ -285,7 +293,7 @@ WaveDevice::Event WaveDevice::poll() {
     // The output stays open on silence until the ring is next emptied: what
     // it has handed to the sound server still plays out.
     if (!alive)
-        d->output.reset();
+        d->closer.retire(std::move(d->output));
     d->stopFeeding();
     d->mode = DeviceMode::Stopped;
     if (!alive) {
