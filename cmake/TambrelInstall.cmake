@@ -38,6 +38,25 @@ function(tambrel_relative_path out from to)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
+# tambrel_install_package(<name> [PATH_VARS ...]): the package's config file
+# from packaging/<name>Config.cmake.in, its version file, both installed.
+function(tambrel_install_package name)
+  cmake_parse_arguments(P "" "" "PATH_VARS" ${ARGN})
+  set(out ${CMAKE_BINARY_DIR}/packaging)
+  set(path_vars)
+  if(P_PATH_VARS)
+    set(path_vars PATH_VARS ${P_PATH_VARS})
+  endif()
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/${name}Config.cmake.in
+    ${out}/${name}Config.cmake
+    INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/${name}
+    ${path_vars})
+  write_basic_package_version_file(${out}/${name}ConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${out}/${name}Config.cmake ${out}/${name}ConfigVersion.cmake
+    DESTINATION ${TAMBREL_CMAKE_DIR}/${name} COMPONENT development)
+endfunction()
+
 # Each installed binary finds libformsrt from its own folder.
 function(tambrel_install_rpath target dir)
   tambrel_relative_path(rel ${dir} ${CMAKE_INSTALL_LIBDIR})
@@ -72,15 +91,7 @@ if(TARGET formsrt)
 
   install(EXPORT formsrtTargets NAMESPACE formsrt::
     DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
-  configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/formsrtConfig.cmake.in
-    ${CMAKE_BINARY_DIR}/packaging/formsrtConfig.cmake
-    INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt)
-  write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/formsrtConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
-  install(FILES
-    ${CMAKE_BINARY_DIR}/packaging/formsrtConfig.cmake
-    ${CMAKE_BINARY_DIR}/packaging/formsrtConfigVersion.cmake
-    DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
+  tambrel_install_package(formsrt)
 endif()
 
 # --- The control module, its identities and its package -----------------------
@@ -98,16 +109,7 @@ if(TARGET zykScroller)
   install(EXPORT zykScrollerTargets NAMESPACE zykScroller::
     DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
   set(ZYKSCROLLER_MODULE_FILE ${TAMBREL_MODULE_DIR}/libzykScroller.so)
-  configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/zykScrollerConfig.cmake.in
-    ${CMAKE_BINARY_DIR}/packaging/zykScrollerConfig.cmake
-    INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller
-    PATH_VARS ZYKSCROLLER_MODULE_FILE)
-  write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/zykScrollerConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
-  install(FILES
-    ${CMAKE_BINARY_DIR}/packaging/zykScrollerConfig.cmake
-    ${CMAKE_BINARY_DIR}/packaging/zykScrollerConfigVersion.cmake
-    DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
+  tambrel_install_package(zykScroller PATH_VARS ZYKSCROLLER_MODULE_FILE)
 endif()
 
 # --- The platform components and their package -------------------------------
@@ -128,16 +130,7 @@ endforeach()
 if(tambrel_components)
   install(EXPORT TambrelComponentsTargets NAMESPACE Tambrel::
     DESTINATION ${TAMBREL_CMAKE_DIR}/TambrelComponents COMPONENT development)
-  configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/TambrelComponentsConfig.cmake.in
-    ${CMAKE_BINARY_DIR}/packaging/TambrelComponentsConfig.cmake
-    INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/TambrelComponents)
-  write_basic_package_version_file(
-    ${CMAKE_BINARY_DIR}/packaging/TambrelComponentsConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
-  install(FILES
-    ${CMAKE_BINARY_DIR}/packaging/TambrelComponentsConfig.cmake
-    ${CMAKE_BINARY_DIR}/packaging/TambrelComponentsConfigVersion.cmake
-    DESTINATION ${TAMBREL_CMAKE_DIR}/TambrelComponents COMPONENT development)
+  tambrel_install_package(TambrelComponents)
 endif()
 
 # --- The player, in its own folder --------------------------------------------
