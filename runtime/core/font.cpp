@@ -22,21 +22,15 @@ void Font::update(const Description& next) {
 }
 
 void Font::setName(const QString& name) {
-    Description n = d_;
-    n.name = name;
-    update(n);
+    set(&Description::name, name);
 }
 
 void Font::setSize(double points) {
-    Description n = d_;
-    n.size = std::round(points * 10000.0) / 10000.0;
-    update(n);
+    set(&Description::size, std::round(points * 10000.0) / 10000.0);
 }
 
 void Font::setWeight(int weight) {
-    Description n = d_;
-    n.weight = weight;
-    update(n);
+    set(&Description::weight, weight);
 }
 
 void Font::setBold(bool bold) {
@@ -44,27 +38,19 @@ void Font::setBold(bool bold) {
 }
 
 void Font::setItalic(bool italic) {
-    Description n = d_;
-    n.italic = italic;
-    update(n);
+    set(&Description::italic, italic);
 }
 
 void Font::setUnderline(bool underline) {
-    Description n = d_;
-    n.underline = underline;
-    update(n);
+    set(&Description::underline, underline);
 }
 
 void Font::setStrikethrough(bool strikethrough) {
-    Description n = d_;
-    n.strikethrough = strikethrough;
-    update(n);
+    set(&Description::strikethrough, strikethrough);
 }
 
 void Font::setCharset(int charset) {
-    Description n = d_;
-    n.charset = charset;
-    update(n);
+    set(&Description::charset, charset);
 }
 
 void Font::setDescription(const Description& description) {

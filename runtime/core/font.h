@@ -59,6 +59,12 @@ signals:
 
 private:
     void update(const Description& next);
+    template <typename T>
+    void set(T Description::*field, T value) {
+        Description next = d_;
+        next.*field = std::move(value);
+        update(next);
+    }
     Description d_;
 };
 
