@@ -12,13 +12,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
 
-#include "core/font.h"
 #include "forms/container.h"
 #include "forms/timer.h"
 #include "ole/loader.h"
@@ -31,20 +31,12 @@ using namespace formsrt;
 using namespace formsrt::ole;
 namespace id = zyk::ids::dispid;
 
+// The player's stored instance lblScroll1, from the player's own file.
 PropertyBag playerBag() {
-    PropertyBag bag;
-    bag.set(QStringLiteral("_extentx"), std::int32_t{8255});
-    bag.set(QStringLiteral("_extenty"), std::int32_t{1296});
-    bag.set(QStringLiteral("text"), QString());
-    bag.set(QStringLiteral("scrolltype"), std::int32_t{3});
-    bag.set(QStringLiteral("backcolor"), std::int32_t{0});
-    bag.set(QStringLiteral("forecolor"), std::int32_t{65535});
-    bag.set(QStringLiteral("interval"), std::int32_t{1});
-    bag.set(QStringLiteral("alignment"), std::int16_t{0});
-    bag.set(QStringLiteral("border"), std::int16_t{1});
-    bag.set(QStringLiteral("font"), Variant(std::static_pointer_cast<Object>(Font::create(
-                                        {QStringLiteral("Digiface"), 15.75, 400, true}))));
-    return bag;
+    QFile file(QStringLiteral(TAMBREL_PLAYER_BAG));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", TAMBREL_PLAYER_BAG);
+    return PropertyBag::parse(file.readAll());
 }
 
 // A form holding lblScroll1, played as the player plays it.
