@@ -152,6 +152,7 @@ void frmTambrelMM::setUpWindow() {
     setFormBorderStyle(Sizable);
     setMaxButton(false);
     setStartUpPosition(CenterScreen);
+    setClientSize(6840, 2310);
     setBackColor(formsrt::color::kButtonFace);
     // Set before the controls: each new control takes a copy.
     setFont(Font::create(digiface(8.25, 700)));
@@ -287,8 +288,6 @@ void frmTambrelMM::createMenu() {
     myFile = addMenu(QStringLiteral("myFile"), QStringLiteral("File"));
     myAbout = myFile->addItem(QStringLiteral("myAbout"), QStringLiteral("About"));
     MyExit = myFile->addItem(QStringLiteral("MyExit"), QStringLiteral("Exit"));
-    // The client area is sized once the menu bar stands above it.
-    setClientSize(6840, 2310);
 }
 
 void frmTambrelMM::connectEvents() {
