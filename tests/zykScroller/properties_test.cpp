@@ -105,6 +105,36 @@ TEST_F(Properties, ReadsThePlayersStoredInstance) {
     }
 }
 
+std::shared_ptr<Font> fontOf(const Variant& value) {
+    return std::dynamic_pointer_cast<Font>(value.toObject());
+}
+
+TEST_F(Properties, InstancesReadFromOneBagHaveFontsOfTheirOwn) {
+    const PropertyBag stored = playerBag();
+    OleControlSite& first = place(stored);
+    OleControlSite& second = place(stored);
+    const auto font = fontOf(first.property(id::kFont));
+    ASSERT_TRUE(font);
+    // The font read is the text's own object, and only the text's.
+    EXPECT_EQ(credits(first).font(), font);
+    EXPECT_NE(credits(second).font().get(), font.get());
+    font->setBold(true);
+    EXPECT_TRUE(credits(first).font()->bold());
+    EXPECT_FALSE(fontOf(second.property(id::kFont))->bold());
+    EXPECT_FALSE(fontOf(first.storedBag().read(QStringLiteral("Font"), {}))->bold());
+    EXPECT_FALSE(fontOf(stored.read(QStringLiteral("Font"), {}))->bold());
+}
+
+TEST_F(Properties, TheStoredCopyKeepsTheFontAsItWasSaved) {
+    OleControlSite& site = place(playerBag());
+    site.save();
+    const auto font = fontOf(site.property(id::kFont));
+    font->setItalic(false);
+    EXPECT_TRUE(fontOf(site.storedBag().read(QStringLiteral("Font"), {}))->italic());
+    site.save();
+    EXPECT_FALSE(fontOf(site.storedBag().read(QStringLiteral("Font"), {}))->italic());
+}
+
 TEST_F(Properties, AnInstanceStoredWhileScrollingStartsItsTimerWithoutEvents) {
     PropertyBag bag;
     bag.set(QStringLiteral("Scrolling"), Variant::fromBool(true));
