@@ -40,6 +40,7 @@ enum class HResult : std::uint32_t {
     TypeMismatch = 0x80020005,
     UnknownName = 0x80020006,
     ExceptionOccurred = 0x80020009,
+    Overflow = 0x8002000A,
     BadParamCount = 0x8002000E,
 };
 
@@ -78,7 +79,7 @@ enum class InvokeKind : std::uint16_t {
 };
 
 // What a member raised, filled when invoke answers ExceptionOccurred (and,
-// for a conversion that failed, TypeMismatch).
+// for a conversion that failed, TypeMismatch or Overflow).
 struct ExceptionRecord {
     std::int32_t number = 0;
     QString description;
@@ -126,7 +127,8 @@ public:
     // none; exception may be nullptr when the caller wants no record.
     // Answers MemberNotFound (no such id, or not of that kind), BadParamCount,
     // TypeMismatch (an argument that does not convert to the member's type),
-    // or ExceptionOccurred (the member raised; *exception says what).
+    // Overflow (an argument outside the range of the member's type), or
+    // ExceptionOccurred (the member raised; *exception says what).
     virtual HResult invoke(DispId id, InvokeKind kind, std::span<const Variant> args,
                            Variant* result, ExceptionRecord* exception) noexcept = 0;
 

@@ -305,6 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"AlignmentBeyond16Bits", id::kAlignment, std::int32_t{65536 + 1}, 6},
                     Refused{"BorderThePartRefuses", id::kBorder, std::int32_t{2}, 380},
                     Refused{"BorderBeyond16Bits", id::kBorder, std::int32_t{-40000}, 6},
+                    Refused{"AlignmentBeyond32Bits", id::kAlignment, Variant(4294967296.0), 6},
+                    Refused{"BorderBeyond32Bits", id::kBorder, Variant(-3e9), 6},
+                    Refused{"ScrollTypeBeyond32Bits", id::kScrollType, Variant("2147483648"), 6},
+                    Refused{"IntervalBeyond32Bits", id::kInterval, Variant(1e10f), 6},
                     Refused{"BackColorUnknownSystemColour", id::kBackColor,
                             static_cast<std::int32_t>(0x800000FF), 380}),
     [](const auto& p) { return std::string(p.param.name); });
