@@ -428,7 +428,8 @@ void zykScroller::Private::registerMembers() {
             });
 }
 
-zykScroller::zykScroller() : UserControl(QStringLiteral("zykScroller")) {
+zykScroller::zykScroller()
+    : UserControl(QStringLiteral("zykScroller"), ids::kInterface, ids::kEvents) {
     // The size of a newly placed instance, given before the parts exist so
     // that it lays nothing out (Resize finds no parts yet).
     setExtent(kInitialWidth, kInitialHeight, nullptr);

@@ -152,6 +152,20 @@ protected:
     ~IConnectionPoint() = default;
 };
 
+// Finds a control's event source by the id of the event interface that its
+// sinks receive, as a host that knows the control's events id asks for it.
+class IConnectionPointContainer : public IUnknown {
+public:
+    static constexpr Guid iid = Guid::literal("{B196B284-BAB4-101A-B69C-00AA00341D07}");
+    // The event source whose sinks receive eventsId, with one reference, or
+    // NoConnection and nullptr when the object raises no such events.
+    virtual HResult findConnectionPoint(const Guid& eventsId,
+                                        IConnectionPoint** point) noexcept = 0;
+
+protected:
+    ~IConnectionPointContainer() = default;
+};
+
 // The host's store of one control's settings.
 class IPropertyBag : public IUnknown {
 public:

@@ -331,6 +331,48 @@ TEST_F(Properties, AStoredFontThatIsNoFontEndsTheReading) {
     EXPECT_FALSE(control.property(id::kScrolling).toBool());
 }
 
+// A host's sink for the control's events: the ids it heard, in order.
+struct EventSink final : IDispatch {
+    HResult queryInterface(const Guid&, void**) noexcept override { return HResult::NoInterface; }
+    std::uint32_t addRef() noexcept override { return ++refs; }
+    std::uint32_t release() noexcept override { return --refs; }
+    HResult getIdOfName(const QString&, DispId*) noexcept override { return HResult::UnknownName; }
+    HResult invoke(DispId event, InvokeKind, std::span<const Variant>, Variant*,
+                   ExceptionRecord*) noexcept override {
+        heard.push_back(event);
+        return HResult::Ok;
+    }
+    std::vector<DispId> heard;
+    std::uint32_t refs = 1;
+};
+
+TEST_F(Properties, AnswersItsDefaultInterfaceAndEventsByTheirIds) {
+    Ref<IUnknown> object = createInstance(zyk::ids::kClass);
+    void* raw = nullptr;
+    ASSERT_EQ(object->queryInterface(zyk::ids::kInterface, &raw), HResult::Ok);
+    const LateBound control(Ref<IDispatch>::adopt(static_cast<IDispatch*>(raw)));
+    EXPECT_EQ(control.idOfName(QStringLiteral("ScrollType")), id::kScrollType);
+    EXPECT_EQ(control.property(id::kScrollType).toInt32(), zyk::ids::zykScrollup);
+
+    const auto points = object.query<IConnectionPointContainer>();
+    ASSERT_TRUE(points);
+    IConnectionPoint* found = nullptr;
+    ASSERT_EQ(points->findConnectionPoint(zyk::ids::kEvents, &found), HResult::Ok);
+    const auto source = Ref<IConnectionPoint>::adopt(found);
+    EventSink sink;
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(source->advise(&sink, &cookie), HResult::Ok);
+    control.call(id::kStartScroll);
+    control.call(id::kStopScroll);
+    EXPECT_EQ(sink.heard, (std::vector<DispId>{id::kOnStart, id::kOnStop}));
+    EXPECT_EQ(source->unadvise(cookie), HResult::Ok);
+
+    // The control raises the events but is no sink of them itself.
+    EXPECT_EQ(points->findConnectionPoint(zyk::ids::kInterface, &found), HResult::NoConnection);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(object->queryInterface(zyk::ids::kEvents, &raw), HResult::NoInterface);
+}
+
 TEST_F(Properties, NamesAreMatchedWithoutRegardToCase) {
     OleControlSite& site = place();
     EXPECT_EQ(site.idOfName(QStringLiteral("scrolling")), id::kScrolling);
