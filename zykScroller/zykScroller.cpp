@@ -91,6 +91,24 @@ QByteArray readWholeFile(const QString& path) {
     return bytes;
 }
 
+// A text file's line ends as the layout counts them: files written here end
+// their lines in LF, older ones in a lone CR, and each is read as CR LF.
+QString withCrLfLineEnds(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.count(u'\n'));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            out += kLineBreak;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 struct zykScroller::Private {
@@ -280,7 +298,7 @@ void zykScroller::Private::StopScroll() {
 }
 
 void zykScroller::Private::LoadTextFromFile(const QString& sFile) {
-    const QString text = formsrt::decodeText(readWholeFile(sFile));
+    const QString text = withCrLfLineEnds(formsrt::decodeText(readWholeFile(sFile)));
     txtCredits->setText(text);
     PositionCredits(false);
 }
@@ -410,7 +428,8 @@ void zykScroller::Private::registerMembers() {
             });
 }
 
-zykScroller::zykScroller() : UserControl(QStringLiteral("zykScroller")) {
+zykScroller::zykScroller()
+    : UserControl(QStringLiteral("zykScroller"), ids::kInterface, ids::kEvents) {
     // The size of a newly placed instance, given before the parts exist so
     // that it lays nothing out (Resize finds no parts yet).
     setExtent(kInitialWidth, kInitialHeight, nullptr);

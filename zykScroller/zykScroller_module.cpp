@@ -47,19 +47,22 @@ constexpr MemberInfo kEvents[] = {
 };
 
 constexpr InterfaceInfo kInterfaces[] = {
-    {"_zykScroller", zyk::ids::kInterface, false, true, kMembers},
-    {"__zykScroller", zyk::ids::kEvents, true, true, kEvents},
+    {"_zykScroller", zyk::ids::kInterface, kDual | kHidden | kNonExtensible | kOleAutomation,
+     kMembers},
+    {"__zykScroller", zyk::ids::kEvents, kDispatchOnly | kHidden | kNonExtensible, kEvents},
 };
 
+// Each member is described by its own name.
 constexpr EnumValueInfo kScrollTypes[] = {
-    {"zykScrollup", zyk::ids::zykScrollup},
-    {"zykScrolldown", zyk::ids::zykScrolldown},
-    {"zykScrollLeft", zyk::ids::zykScrollLeft},
-    {"zykScrollright", zyk::ids::zykScrollright},
+    {"zykScrollup", zyk::ids::zykScrollup, "zykScrollup"},
+    {"zykScrolldown", zyk::ids::zykScrolldown, "zykScrolldown"},
+    {"zykScrollLeft", zyk::ids::zykScrollLeft, "zykScrollLeft"},
+    {"zykScrollright", zyk::ids::zykScrollright, "zykScrollright"},
 };
 constexpr EnumValueInfo kBorderStyles[] = {
-    {"None", static_cast<std::int32_t>(zyk::ids::ScrollerBorderStyles::None)},
-    {"FixedSingle", static_cast<std::int32_t>(zyk::ids::ScrollerBorderStyles::FixedSingle)},
+    {"None", static_cast<std::int32_t>(zyk::ids::ScrollerBorderStyles::None), "None"},
+    {"FixedSingle", static_cast<std::int32_t>(zyk::ids::ScrollerBorderStyles::FixedSingle),
+     "FixedSingle"},
 };
 constexpr EnumInfo kEnums[] = {
     {"ScrollTypes", zyk::ids::kScrollTypes, kScrollTypes},

@@ -8,6 +8,21 @@
 
 namespace formsrt {
 
+namespace {
+
+// A bag keeps a font by value: it stores a copy of the object it is given
+// and hands out a new object at every reading, so changing a font read from
+// the bag changes neither the bag nor any other holder.
+Variant byValue(const Variant& value) {
+    if (value.type() == Variant::Type::Object && !value.isNothing()) {
+        if (const auto font = std::dynamic_pointer_cast<Font>(value.toObject()))
+            return Variant(std::static_pointer_cast<Object>(font->clone()));
+    }
+    return value;
+}
+
+}  // namespace
+
 std::vector<PropertyBag::Entry>::const_iterator PropertyBag::find(const QString& name) const {
     return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
         return e.first.compare(name, Qt::CaseInsensitive) == 0;
@@ -20,7 +35,7 @@ bool PropertyBag::contains(const QString& name) const {
 
 Variant PropertyBag::read(const QString& name, const Variant& defaultValue) const {
     const auto it = find(name);
-    return it == entries_.end() ? defaultValue : it->second;
+    return it == entries_.end() ? defaultValue : byValue(it->second);
 }
 
 void PropertyBag::write(const QString& name, const Variant& value, const Variant& defaultValue) {
@@ -34,10 +49,18 @@ void PropertyBag::write(const QString& name, const Variant& value, const Variant
 void PropertyBag::set(const QString& name, const Variant& value) {
     const auto it = find(name);
     if (it == entries_.end()) {
-        entries_.emplace_back(name, value);
+        entries_.emplace_back(name, byValue(value));
     } else {
-        entries_[static_cast<std::size_t>(it - entries_.begin())].second = value;
+        entries_[static_cast<std::size_t>(it - entries_.begin())].second = byValue(value);
     }
+}
+
+std::vector<PropertyBag::Entry> PropertyBag::entries() const {
+    std::vector<Entry> out;
+    out.reserve(entries_.size());
+    for (const auto& [name, value] : entries_)
+        out.emplace_back(name, byValue(value));
+    return out;
 }
 
 void PropertyBag::remove(const QString& name) {

@@ -1,7 +1,8 @@
 #pragma once
 // The host's store of a control's settings: ordered named values, names
 // matched without regard to case. A read gives its default when the name is
-// absent; a write stores nothing when the value equals its default.
+// absent; a write stores nothing when the value equals its default. Fonts
+// are kept by value: a reading never gives the object that was stored.
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +28,8 @@ public:
     void remove(const QString& name);
     void clear() { entries_.clear(); }
 
-    const std::vector<Entry>& entries() const { return entries_; }
+    // The entries in order; fonts, like every reading, as new objects.
+    std::vector<Entry> entries() const;
     bool isEmpty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
 

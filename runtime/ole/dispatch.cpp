@@ -153,7 +153,8 @@ HResult DispatchTable::invoke(DispId id, InvokeKind kind, std::span<const Varian
         }
     } catch (const RuntimeError& e) {
         recordError(exception, e, source_);
-        return HResult::TypeMismatch;
+        return e.number() == static_cast<int>(ErrorNumber::Overflow) ? HResult::Overflow
+                                                                     : HResult::TypeMismatch;
     }
     return runGuarded(
         [&] {
@@ -177,6 +178,9 @@ RuntimeError dispatchError(HResult hr, const ExceptionRecord& record, const QStr
             return RuntimeError(450, errorText(450) + QStringLiteral(" (%1)").arg(member));
         case HResult::TypeMismatch:
             return RuntimeError(13, errorText(13) + QStringLiteral(" (%1)").arg(member),
+                                record.source);
+        case HResult::Overflow:
+            return RuntimeError(6, errorText(6) + QStringLiteral(" (%1)").arg(member),
                                 record.source);
         case HResult::ExceptionOccurred:
             return RuntimeError(record.number, record.description, record.source);

@@ -74,7 +74,8 @@ Variant coerce(const Variant& value, Variant::Type type);
 
 // Late-bound calls for host code. Each raises RuntimeError:
 // 438 for a member that does not exist, 450 for a wrong number of
-// arguments, 13 for a type mismatch, and the member's own number,
+// arguments, 13 for a type mismatch, 6 for a value outside the range of the
+// member's type, and the member's own number,
 // description and source for an error it raised.
 class LateBound {
 public:

@@ -26,6 +26,7 @@ QString hresultText(HResult hr) {
         Name{HResult::TypeMismatch, "TypeMismatch"},
         Name{HResult::UnknownName, "UnknownName"},
         Name{HResult::ExceptionOccurred, "ExceptionOccurred"},
+        Name{HResult::Overflow, "Overflow"},
         Name{HResult::BadParamCount, "BadParamCount"},
     };
     const auto code =

@@ -40,6 +40,7 @@ enum class HResult : std::uint32_t {
     TypeMismatch = 0x80020005,
     UnknownName = 0x80020006,
     ExceptionOccurred = 0x80020009,
+    Overflow = 0x8002000A,
     BadParamCount = 0x8002000E,
 };
 
@@ -78,7 +79,7 @@ enum class InvokeKind : std::uint16_t {
 };
 
 // What a member raised, filled when invoke answers ExceptionOccurred (and,
-// for a conversion that failed, TypeMismatch).
+// for a conversion that failed, TypeMismatch or Overflow).
 struct ExceptionRecord {
     std::int32_t number = 0;
     QString description;
@@ -126,7 +127,8 @@ public:
     // none; exception may be nullptr when the caller wants no record.
     // Answers MemberNotFound (no such id, or not of that kind), BadParamCount,
     // TypeMismatch (an argument that does not convert to the member's type),
-    // or ExceptionOccurred (the member raised; *exception says what).
+    // Overflow (an argument outside the range of the member's type), or
+    // ExceptionOccurred (the member raised; *exception says what).
     virtual HResult invoke(DispId id, InvokeKind kind, std::span<const Variant> args,
                            Variant* result, ExceptionRecord* exception) noexcept = 0;
 
@@ -148,6 +150,20 @@ public:
 
 protected:
     ~IConnectionPoint() = default;
+};
+
+// Finds a control's event source by the id of the event interface that its
+// sinks receive, as a host that knows the control's events id asks for it.
+class IConnectionPointContainer : public IUnknown {
+public:
+    static constexpr Guid iid = Guid::literal("{B196B284-BAB4-101A-B69C-00AA00341D07}");
+    // The event source whose sinks receive eventsId, with one reference, or
+    // NoConnection and nullptr when the object raises no such events.
+    virtual HResult findConnectionPoint(const Guid& eventsId,
+                                        IConnectionPoint** point) noexcept = 0;
+
+protected:
+    ~IConnectionPointContainer() = default;
 };
 
 // The host's store of one control's settings.

@@ -37,17 +37,26 @@ struct MemberInfo {
     const char* description;  // empty when the member has none
 };
 
+// What the type library says of an interface, as a host's tools read it.
+enum InterfaceFlags : std::uint32_t {
+    kDual = 1u << 0,           // callable through its function table and through dispatch
+    kDispatchOnly = 1u << 1,   // callable through dispatch only, as an event interface is
+    kHidden = 1u << 2,         // not listed by object browsers
+    kNonExtensible = 1u << 3,  // has no members beyond those described
+    kOleAutomation = 1u << 4,  // uses only types that automation can pass
+};
+
 struct InterfaceInfo {
     const char* name;
     Guid id;
-    bool dispatchOnly;  // an event interface; otherwise dual
-    bool hidden;
+    std::uint32_t flags;  // InterfaceFlags
     std::span<const MemberInfo> members;
 };
 
 struct EnumValueInfo {
     const char* name;
     std::int32_t value;
+    const char* description;  // shown by object browsers for the member
 };
 
 struct EnumInfo {
@@ -94,7 +103,8 @@ struct VersionEntry {
 constexpr const char* kSelfRegisterKey = "OLESelfRegister";
 
 struct ModuleInfo {
-    static constexpr std::uint32_t kAbiVersion = 1;
+    // 2: interfaces carry InterfaceFlags, enumeration members a description.
+    static constexpr std::uint32_t kAbiVersion = 2;
     std::uint32_t abiVersion;  // kAbiVersion of the run time the module was built for
     TypeLibraryInfo typeLibrary;
     BitmapInfo toolboxBitmap;

@@ -10,9 +10,12 @@
 namespace formsrt::ole {
 
 struct UserControl::Private {
-    explicit Private(const QString& name) : members(name), source(name) {}
+    Private(const QString& name, const Guid& defaultInterface, const Guid& defaultEvents)
+        : members(name), source(name), interfaceId(defaultInterface), eventsId(defaultEvents) {}
     DispatchTable members;
     QString source;
+    Guid interfaceId;
+    Guid eventsId;
     std::uint32_t refs = 1;  // the creator's
     Ref<IControlSite> site;
     struct Sink {
@@ -26,17 +29,22 @@ struct UserControl::Private {
     bool dirty = false;
 };
 
-UserControl::UserControl(const QString& source) : Container(nullptr), d(new Private(source)) {}
+UserControl::UserControl(const QString& source, const Guid& interfaceId, const Guid& eventsId)
+    : Container(nullptr), d(new Private(source, interfaceId, eventsId)) {}
 
 UserControl::~UserControl() = default;
 
 HResult UserControl::queryInterface(const Guid& interfaceId, void** object) noexcept {
     if (!object)
         return HResult::Pointer;
-    if (interfaceId == IUnknown::iid || interfaceId == IDispatch::iid)
+    // The default interface is dual: its dispatch half is IDispatch itself.
+    if (interfaceId == IUnknown::iid || interfaceId == IDispatch::iid ||
+        interfaceId == d->interfaceId)
         *object = static_cast<IDispatch*>(this);
     else if (interfaceId == IConnectionPoint::iid)
         *object = static_cast<IConnectionPoint*>(this);
+    else if (interfaceId == IConnectionPointContainer::iid)
+        *object = static_cast<IConnectionPointContainer*>(this);
     else if (interfaceId == IPersistPropertyBag::iid)
         *object = static_cast<IPersistPropertyBag*>(this);
     else if (interfaceId == IOleEmbedding::iid)
@@ -90,6 +98,18 @@ HResult UserControl::unadvise(std::uint32_t cookie) noexcept {
         }
     }
     return HResult::NoConnection;
+}
+
+HResult UserControl::findConnectionPoint(const Guid& eventsId, IConnectionPoint** point) noexcept {
+    if (!point)
+        return HResult::Pointer;
+    if (eventsId != d->eventsId) {
+        *point = nullptr;
+        return HResult::NoConnection;
+    }
+    *point = static_cast<IConnectionPoint*>(this);
+    addRef();
+    return HResult::Ok;
 }
 
 // Runs one notification, turning what it raises into the exception record.

@@ -10,7 +10,7 @@
 //   class Gauge : public formsrt::ole::UserControl {
 //   public:
 //       static constexpr Guid classId = Guid::literal("{...}");
-//       Gauge() : UserControl(QStringLiteral("Gauge")) {
+//       Gauge() : UserControl(QStringLiteral("Gauge"), kInterfaceId, kEventsId) {
 //           members().property("Level", 0x68030000, Variant::Type::Int32,
 //                              [this] { return Variant(level_); },
 //                              [this](const Variant& v) { setLevel(v.toInt32()); });
@@ -41,11 +41,14 @@ namespace formsrt::ole {
 class UserControl : public Container,
                     public IDispatch,
                     public IConnectionPoint,
+                    public IConnectionPointContainer,
                     public IPersistPropertyBag,
                     public IOleEmbedding {
 public:
-    // source names the control in the errors its members raise.
-    explicit UserControl(const QString& source);
+    // source names the control in the errors its members raise; interfaceId
+    // and eventsId are the ids of its default interface and of its default
+    // event interface, which a host may ask for by those ids.
+    UserControl(const QString& source, const Guid& interfaceId, const Guid& eventsId);
     ~UserControl() override;
 
     // ---- IUnknown, the same object behind every interface ----
@@ -53,7 +56,7 @@ public:
     std::uint32_t addRef() noexcept final;
     std::uint32_t release() noexcept final;
 
-    // ---- IDispatch: answered from members() ----
+    // ---- IDispatch, also as the default interface: answered from members() ----
     HResult getIdOfName(const QString& name, DispId* id) noexcept final;
     HResult invoke(DispId id, InvokeKind kind, std::span<const Variant> args, Variant* result,
                    ExceptionRecord* exception) noexcept final;
@@ -61,6 +64,9 @@ public:
     // ---- IConnectionPoint: the default event source ----
     HResult advise(IDispatch* sink, std::uint32_t* cookie) noexcept final;
     HResult unadvise(std::uint32_t cookie) noexcept final;
+
+    // ---- IConnectionPointContainer: the default event source by its id ----
+    HResult findConnectionPoint(const Guid& eventsId, IConnectionPoint** point) noexcept final;
 
     // ---- IPersistPropertyBag ----
     HResult initNew(ExceptionRecord* exception) noexcept final;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/error.h"
 #include "core/font.h"
 
@@ -73,6 +75,33 @@ TEST(PropertyBagTest, TextFormRoundTripsEveryType) {
         EXPECT_EQ(back.entries()[i].second, bag.entries()[i].second)
             << bag.entries()[i].first.toStdString();
     }
+}
+
+TEST(PropertyBagTest, AFontIsKeptByValue) {
+    const auto given = Font::create({.name = "Digiface", .size = 15.75});
+    PropertyBag bag;
+    bag.set("font", Variant(std::static_pointer_cast<formsrt::Object>(given)));
+    given->setBold(true);  // the giver's object is not the bag's
+    const PropertyBag copy = bag;
+    // Every way a font comes out of a bag, and the bag's copy.
+    const std::function<Variant()> readings[] = {
+        [&] { return bag.read("Font", {}); },
+        [&] { return bag.entries()[0].second; },
+        [&] { return copy.read("font", {}); },
+    };
+    for (const auto& reading : readings) {
+        const auto font = std::dynamic_pointer_cast<Font>(reading().toObject());
+        ASSERT_TRUE(font);
+        EXPECT_NE(font.get(), given.get());
+        EXPECT_FALSE(font->bold());
+        EXPECT_EQ(font->name(), "Digiface");
+        font->setItalic(true);  // a reader's change stays with the reader
+    }
+    for (const auto& reading : readings) {
+        const auto font = std::dynamic_pointer_cast<Font>(reading().toObject());
+        EXPECT_FALSE(font->italic());
+    }
+    EXPECT_EQ(bag.serialize(), "font = Font \"Digiface\" 15.75 400 charset=0\n");
 }
 
 TEST(PropertyBagTest, AnObjectThatIsNoFontIsRefusedRatherThanLost) {

@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                    InvokeKind::PropertyPut,
                    {Variant("many")},
                    HResult::TypeMismatch},
+        InvokeCase{"a value outside the member's range",
+                   1,
+                   InvokeKind::PropertyPut,
+                   {Variant(40000.0)},
+                   HResult::Overflow},
         InvokeCase{"an integer where an object goes",
                    3,
                    InvokeKind::PropertyPutRef,
@@ -162,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  450},
         LateCase{"type mismatch", [](const LateBound& l) { l.setProperty(1, Variant("x")); }, 13},
-        LateCase{"overflow in the conversion is a mismatch too",
-                 [](const LateBound& l) { l.setProperty(1, Variant(std::int32_t{40000})); }, 13},
+        LateCase{"a value outside the member's range",
+                 [](const LateBound& l) { l.setProperty(1, Variant(std::int32_t{40000})); }, 6},
         LateCase{"the member's own error", [](const LateBound& l) { l.call(5); }, 380}));
 
 TEST(LateBound, CallsByNameAndById) {

@@ -43,6 +43,32 @@ TEST_F(LoadText, AFileEndingInALineBreakLosesItInTheLayout) {
     EXPECT_TRUE(QFile::exists(path));
 }
 
+struct LineEnds {
+    const char* name;
+    const char* bytes;
+    const char* text;  // after the layout that follows the load
+    int lines;
+};
+
+class LoadLineEnds : public LoadText, public testing::WithParamInterface<LineEnds> {};
+
+TEST_P(LoadLineEnds, AreReadAsCrLf) {
+    OleControlSite& site = place();
+    site.move(0, 0, 4680, 2400);
+    load(site, write(QStringLiteral("credits.txt"), GetParam().bytes));
+    EXPECT_EQ(site.property(id::kText).toString(), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(credits(site).height(), GetParam().lines * lineHeight(credits(site).font()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadLineEnds,
+                         testing::Values(LineEnds{"Lf", "Music\nWords\n", "Music\r\nWords", 2},
+                                         LineEnds{"LoneCr", "Music\rWords\r", "Music\r\nWords", 2},
+                                         LineEnds{"CrLf", "Music\r\nWords\r\n", "Music\r\nWords",
+                                                  2},
+                                         LineEnds{"Mixed", "a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd", 4},
+                                         LineEnds{"LfThenCr", "a\n\rb\n\n", "a\r\n\r\nb\r\n", 4}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(LoadText, BytesThatAreNoUtf8ReadAsWindows1252) {
     OleControlSite& site = place();
     const QString path = write(QStringLiteral("latin.txt"), "Caf\xe9 \x93quoted\x94");

@@ -105,6 +105,36 @@ TEST_F(Properties, ReadsThePlayersStoredInstance) {
     }
 }
 
+std::shared_ptr<Font> fontOf(const Variant& value) {
+    return std::dynamic_pointer_cast<Font>(value.toObject());
+}
+
+TEST_F(Properties, InstancesReadFromOneBagHaveFontsOfTheirOwn) {
+    const PropertyBag stored = playerBag();
+    OleControlSite& first = place(stored);
+    OleControlSite& second = place(stored);
+    const auto font = fontOf(first.property(id::kFont));
+    ASSERT_TRUE(font);
+    // The font read is the text's own object, and only the text's.
+    EXPECT_EQ(credits(first).font(), font);
+    EXPECT_NE(credits(second).font().get(), font.get());
+    font->setBold(true);
+    EXPECT_TRUE(credits(first).font()->bold());
+    EXPECT_FALSE(fontOf(second.property(id::kFont))->bold());
+    EXPECT_FALSE(fontOf(first.storedBag().read(QStringLiteral("Font"), {}))->bold());
+    EXPECT_FALSE(fontOf(stored.read(QStringLiteral("Font"), {}))->bold());
+}
+
+TEST_F(Properties, TheStoredCopyKeepsTheFontAsItWasSaved) {
+    OleControlSite& site = place(playerBag());
+    site.save();
+    const auto font = fontOf(site.property(id::kFont));
+    font->setItalic(false);
+    EXPECT_TRUE(fontOf(site.storedBag().read(QStringLiteral("Font"), {}))->italic());
+    site.save();
+    EXPECT_FALSE(fontOf(site.storedBag().read(QStringLiteral("Font"), {}))->italic());
+}
+
 TEST_F(Properties, AnInstanceStoredWhileScrollingStartsItsTimerWithoutEvents) {
     PropertyBag bag;
     bag.set(QStringLiteral("Scrolling"), Variant::fromBool(true));
@@ -275,6 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"AlignmentBeyond16Bits", id::kAlignment, std::int32_t{65536 + 1}, 6},
                     Refused{"BorderThePartRefuses", id::kBorder, std::int32_t{2}, 380},
                     Refused{"BorderBeyond16Bits", id::kBorder, std::int32_t{-40000}, 6},
+                    Refused{"AlignmentBeyond32Bits", id::kAlignment, Variant(4294967296.0), 6},
+                    Refused{"BorderBeyond32Bits", id::kBorder, Variant(-3e9), 6},
+                    Refused{"ScrollTypeBeyond32Bits", id::kScrollType, Variant("2147483648"), 6},
+                    Refused{"IntervalBeyond32Bits", id::kInterval, Variant(1e10f), 6},
                     Refused{"BackColorUnknownSystemColour", id::kBackColor,
                             static_cast<std::int32_t>(0x800000FF), 380}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -295,6 +329,48 @@ TEST_F(Properties, AStoredFontThatIsNoFontEndsTheReading) {
     const LateBound control(object.query<IDispatch>());
     EXPECT_EQ(control.property(id::kText).toString(), QStringLiteral("Stored"));
     EXPECT_FALSE(control.property(id::kScrolling).toBool());
+}
+
+// A host's sink for the control's events: the ids it heard, in order.
+struct EventSink final : IDispatch {
+    HResult queryInterface(const Guid&, void**) noexcept override { return HResult::NoInterface; }
+    std::uint32_t addRef() noexcept override { return ++refs; }
+    std::uint32_t release() noexcept override { return --refs; }
+    HResult getIdOfName(const QString&, DispId*) noexcept override { return HResult::UnknownName; }
+    HResult invoke(DispId event, InvokeKind, std::span<const Variant>, Variant*,
+                   ExceptionRecord*) noexcept override {
+        heard.push_back(event);
+        return HResult::Ok;
+    }
+    std::vector<DispId> heard;
+    std::uint32_t refs = 1;
+};
+
+TEST_F(Properties, AnswersItsDefaultInterfaceAndEventsByTheirIds) {
+    Ref<IUnknown> object = createInstance(zyk::ids::kClass);
+    void* raw = nullptr;
+    ASSERT_EQ(object->queryInterface(zyk::ids::kInterface, &raw), HResult::Ok);
+    const LateBound control(Ref<IDispatch>::adopt(static_cast<IDispatch*>(raw)));
+    EXPECT_EQ(control.idOfName(QStringLiteral("ScrollType")), id::kScrollType);
+    EXPECT_EQ(control.property(id::kScrollType).toInt32(), zyk::ids::zykScrollup);
+
+    const auto points = object.query<IConnectionPointContainer>();
+    ASSERT_TRUE(points);
+    IConnectionPoint* found = nullptr;
+    ASSERT_EQ(points->findConnectionPoint(zyk::ids::kEvents, &found), HResult::Ok);
+    const auto source = Ref<IConnectionPoint>::adopt(found);
+    EventSink sink;
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(source->advise(&sink, &cookie), HResult::Ok);
+    control.call(id::kStartScroll);
+    control.call(id::kStopScroll);
+    EXPECT_EQ(sink.heard, (std::vector<DispId>{id::kOnStart, id::kOnStop}));
+    EXPECT_EQ(source->unadvise(cookie), HResult::Ok);
+
+    // The control raises the events but is no sink of them itself.
+    EXPECT_EQ(points->findConnectionPoint(zyk::ids::kInterface, &found), HResult::NoConnection);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(object->queryInterface(zyk::ids::kEvents, &raw), HResult::NoInterface);
 }
 
 TEST_F(Properties, NamesAreMatchedWithoutRegardToCase) {

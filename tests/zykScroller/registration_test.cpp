@@ -4,6 +4,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <string>
+#include <tuple>
 
 #include "ole/registry.h"
 
@@ -99,25 +101,32 @@ TEST_F(Registration, TheModuleCarriesItsTypeLibraryPictureAndVersion) {
     };
     EXPECT_EQ(members, expected);
     EXPECT_STREQ(lib.interfaces[0].name, "_zykScroller");
-    EXPECT_FALSE(lib.interfaces[0].dispatchOnly);
+    EXPECT_EQ(lib.interfaces[0].flags,
+              std::uint32_t{kDual | kHidden | kNonExtensible | kOleAutomation});
     EXPECT_STREQ(lib.interfaces[1].name, "__zykScroller");
-    EXPECT_TRUE(lib.interfaces[1].dispatchOnly);
+    EXPECT_EQ(lib.interfaces[1].flags, std::uint32_t{kDispatchOnly | kHidden | kNonExtensible});
     ASSERT_EQ(lib.interfaces[1].members.size(), 3u);
     EXPECT_STREQ(lib.interfaces[1].members[0].description,
                  "Occurs each time the control completes a full scroll");
 
     ASSERT_EQ(lib.enums.size(), 2u);
-    std::vector<std::pair<std::string, std::int32_t>> values;
+    EXPECT_STREQ(lib.enums[0].name, "ScrollTypes");
+    EXPECT_EQ(lib.enums[0].id, zyk::ids::kScrollTypes);
+    EXPECT_STREQ(lib.enums[1].name, "ScrollerBorderStyles");
+    EXPECT_EQ(lib.enums[1].id, zyk::ids::kScrollerBorderStyles);
+    // Each member, with its value and its description, which is its own name.
+    using Value = std::tuple<std::string, std::int32_t, std::string>;
+    std::vector<Value> values;
     for (const EnumInfo& e : lib.enums) {
         for (const EnumValueInfo& v : e.values)
-            values.emplace_back(v.name, v.value);
+            values.emplace_back(v.name, v.value, v.description ? v.description : "(none)");
     }
-    EXPECT_EQ(values, (std::vector<std::pair<std::string, std::int32_t>>{{"zykScrollup", 1},
-                                                                         {"zykScrolldown", 2},
-                                                                         {"zykScrollLeft", 3},
-                                                                         {"zykScrollright", 4},
-                                                                         {"None", 0},
-                                                                         {"FixedSingle", 1}}));
+    EXPECT_EQ(values, (std::vector<Value>{{"zykScrollup", 1, "zykScrollup"},
+                                          {"zykScrolldown", 2, "zykScrolldown"},
+                                          {"zykScrollLeft", 3, "zykScrollLeft"},
+                                          {"zykScrollright", 4, "zykScrollright"},
+                                          {"None", 0, "None"},
+                                          {"FixedSingle", 1, "FixedSingle"}}));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ using formsrt::RuntimeError;
 using formsrt::Variant;
 
 Gauge::Gauge()
-    : UserControl(QStringLiteral("Gauge")),
+    : UserControl(QStringLiteral("Gauge"), kInterfaceId, kEventsId),
       caption_(new formsrt::TextBox(this, QStringLiteral("txtCaption"))),
       font_(formsrt::Font::create()) {
     members()
@@ -93,7 +93,7 @@ void Gauge::Show() {
     note(QStringLiteral("show"));
 }
 
-Refusing::Refusing() : UserControl(QStringLiteral("Refusing")) {
+Refusing::Refusing() : UserControl(QStringLiteral("Refusing"), kInterfaceId, kEventsId) {
     throw RuntimeError(7, QStringLiteral("Out of memory"));
 }
 

@@ -19,8 +19,8 @@ constexpr MemberInfo kEvents[] = {
     {"Stepped", gauge::kStepped, MemberKind::Event, "", "Level As Long", ""},
 };
 constexpr InterfaceInfo kInterfaces[] = {
-    {"_Gauge", gauge::kInterfaceId, false, true, kMembers},
-    {"__Gauge", gauge::kEventsId, true, true, kEvents},
+    {"_Gauge", gauge::kInterfaceId, kDual | kHidden | kNonExtensible | kOleAutomation, kMembers},
+    {"__Gauge", gauge::kEventsId, kDispatchOnly | kHidden | kNonExtensible, kEvents},
 };
 constexpr ClassInfo kClasses[] = {
     {"Gauge", gauge::Gauge::classId, "FormsrtTest.Gauge", true, gauge::kInterfaceId,
