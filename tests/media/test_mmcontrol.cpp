@@ -151,7 +151,33 @@ TEST_F(MMControlTest, ClickEventComesFirstAndCancelStopsTheBar) {
     button("stopButton")->click();
     EXPECT_TRUE(stopSeen);
     EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
+}
+
+// Stop halts where the song is, the status notices go on showing that place,
+// Play goes on from it, and Prev goes back to the start.
+TEST_F(MMControlTest, StopKeepsThePlaceAndPlayGoesOnFromIt) {
+    openAsPlayer(tone("a.wav", 16000));
+    bar.setUpdateInterval(20);
+    std::vector<std::int32_t> positions;
+    QObject::connect(&bar, &MMControl::statusUpdate, &bar,
+                     [&] { positions.push_back(bar.position()); });
+    button("playButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return bar.position() >= 300; }));
+    button("stopButton")->click();
+    const std::int32_t stoppedAt = bar.position();
+    EXPECT_GE(stoppedAt, 300);
+    positions.clear();
+    ASSERT_TRUE(waitUntil([&] { return positions.size() >= 3; }));
+    EXPECT_EQ(positions, std::vector<std::int32_t>(positions.size(), stoppedAt));
+
+    button("playButton")->click();
+    EXPECT_EQ(bar.mode(), DeviceMode::Playing);
+    EXPECT_GE(bar.position(), stoppedAt);
+    ASSERT_TRUE(waitUntil([&] { return bar.position() > stoppedAt; }));
+    button("stopButton")->click();
+    button("prevButton")->click();
     EXPECT_EQ(bar.position(), 0);
+    EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
 }
 
 // The player's whole use: open, play, status reaction, done at the end, close.

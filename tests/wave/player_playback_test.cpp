@@ -91,6 +91,8 @@ TEST_F(PlayerPlayback, StatusShowsElapsedTimeAndPercentPlayed) {
     EXPECT_EQ(f.lblTimeRun->caption(), "Elapsed Time  03:27");
 }
 
+// The status notices go on after Stop and keep showing where the song
+// stopped; Play goes on from there.
 TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
     auto& f = p.form;
     play();
@@ -100,11 +102,12 @@ TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
     f.MMControl1->setCommand("Seek");
     ASSERT_TRUE(waitUntil([&] { return f.hsbPosition->value() == 50; }));
     const QString elapsed = f.lblTimeRun->caption();
-    f.MMControl1->setUpdateInterval(0);  // hold the status display where it is
-    formsrt::doEvents();
+    EXPECT_EQ(elapsed, "Elapsed Time  01:44");
 
     QTest::mouseClick(barButton(f, "stopButton"), Qt::LeftButton);
-    formsrt::doEvents();
+    int notices = 0;
+    QObject::connect(f.MMControl1, &tambrel::media::MMControl::statusUpdate, [&] { ++notices; });
+    ASSERT_TRUE(waitUntil([&] { return notices >= 3; }));
     EXPECT_FALSE(f.Picture1->widget()->isVisible());
     EXPECT_FALSE(f.Picture1->control("WebBrowser1")->visible());
     EXPECT_FALSE(marqueeShown());
@@ -116,6 +119,10 @@ TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
     EXPECT_EQ(f.lblTimeRun->caption(), elapsed);
     EXPECT_EQ(f.hsbPosition->value(), 50);
     EXPECT_EQ(f.WebBrowser1->locationUrl(), QUrl::fromLocalFile(f.PicPath));
+
+    play();
+    EXPECT_GE(f.MMControl1->position(), 103500);
+    EXPECT_TRUE(marqueeShown());
 }
 
 TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {

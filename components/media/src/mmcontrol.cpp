@@ -36,8 +36,7 @@ const std::array<ButtonInfo, kMediaButtonCount>& buttonTable() {
         {MediaButton::Step, "stepButton",
          QStringLiteral("Forward %1 seconds").arg(MMControl::kSkipMilliseconds / 1000),
          &MMControl::stepClick},
-        {MediaButton::Stop, "stopButton", QStringLiteral("Stop and go to the start"),
-         &MMControl::stopClick},
+        {MediaButton::Stop, "stopButton", QStringLiteral("Stop"), &MMControl::stopClick},
         {MediaButton::Record, "recordButton", QStringLiteral("Record"), &MMControl::recordClick},
         {MediaButton::Eject, "ejectButton", QStringLiteral("Eject"), &MMControl::ejectClick},
     }};
