@@ -180,6 +180,44 @@ TEST_F(MMControlTest, StopKeepsThePlaceAndPlayGoesOnFromIt) {
     EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
 }
 
+// Pause toggles and stays down while paused; a cancelled click keeps the look.
+TEST_F(MMControlTest, PauseTogglesAndLooksPressedWhilePaused) {
+    openAsPlayer(tone("a.wav", 16000));
+    bool cancel = false;
+    int pauseClicks = 0;
+    QObject::connect(&bar, &MMControl::pauseClick, &bar, [&](bool& c) {
+        ++pauseClicks;
+        c = cancel;
+    });
+    struct Row {
+        const char* press;
+        bool cancelled;
+        DeviceMode mode;
+    };
+    const Row rows[] = {
+        {"playButton", false, DeviceMode::Playing}, {"pauseButton", false, DeviceMode::Paused},
+        {"pauseButton", true, DeviceMode::Paused},  {"pauseButton", false, DeviceMode::Playing},
+        {"pauseButton", true, DeviceMode::Playing}, {"pauseButton", false, DeviceMode::Paused},
+        {"stopButton", false, DeviceMode::Stopped},
+    };
+    int step = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "step " << step++ << ": " << row.press);
+        cancel = row.cancelled;
+        button(row.press)->click();
+        EXPECT_EQ(bar.error(), 0) << bar.errorMessage().toStdString();
+        EXPECT_EQ(bar.mode(), row.mode);
+        EXPECT_EQ(button("pauseButton")->isChecked(), row.mode == DeviceMode::Paused);
+    }
+    EXPECT_EQ(pauseClicks, 5);
+    // The command only pauses.
+    bar.setCommand(QStringLiteral("Play"));
+    bar.setCommand(QStringLiteral("Pause"));
+    bar.setCommand(QStringLiteral("Pause"));
+    EXPECT_EQ(bar.mode(), DeviceMode::Paused);
+    EXPECT_TRUE(button("pauseButton")->isChecked());
+}
+
 // The player's whole use: open, play, status reaction, done at the end, close.
 TEST_F(MMControlTest, PlaysToTheEndWithStatusUpdatesAndDone) {
     openAsPlayer(tone("a.wav", 4000));

@@ -125,6 +125,24 @@ TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
     EXPECT_TRUE(marqueeShown());
 }
 
+// Pause pressed again plays on; the play display stays up throughout.
+TEST_F(PlayerPlayback, PauseTogglesAndTheDisplayStays) {
+    auto& f = p.form;
+    play();
+    QToolButton* pause = barButton(f, "pauseButton");
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(f.MMControl1->mode(), DeviceMode::Paused);
+    EXPECT_TRUE(pause->isChecked());
+    const std::int32_t pausedAt = f.MMControl1->position();
+    QTest::mouseClick(pause, Qt::LeftButton);
+    ASSERT_EQ(f.MMControl1->mode(), DeviceMode::Playing);
+    EXPECT_FALSE(pause->isChecked());
+    ASSERT_TRUE(waitUntil([&] { return f.MMControl1->position() > pausedAt; }));
+    EXPECT_TRUE(marqueeShown());
+    EXPECT_TRUE(f.Picture1->widget()->isVisible());
+    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
+}
+
 TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {
     auto& f = p.form;
     const QString shortSong = dir.path() + "/short.wav";

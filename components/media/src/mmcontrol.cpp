@@ -105,6 +105,8 @@ void MMControl::Private::buildButtons() {
         button->setToolTip(info.toolTip);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         button->setMinimumSize(1, 1);
+        // Pause stays down while paused.
+        button->setCheckable(info.button == MediaButton::Pause);
         layout->addWidget(button, 1);
         QObject::connect(button, &QToolButton::clicked, q, [this, i] { clicked(i); });
         buttons[std::size_t(i)] = button;
@@ -132,6 +134,7 @@ void MMControl::Private::refresh() {
     set(MediaButton::Stop, active);
     set(MediaButton::Record, false);
     set(MediaButton::Eject, false);
+    buttons[std::size_t(MediaButton::Pause)]->setChecked(mode == DeviceMode::Paused);
 
     q->setToolTip(openFailure);
     const QString playTip = buttonTable()[std::size_t(MediaButton::Play)].toolTip;
@@ -154,8 +157,10 @@ void MMControl::Private::clicked(int index) {
     const ButtonInfo& info = buttonTable()[std::size_t(index)];
     bool cancel = false;
     (q->*info.click)(cancel);
-    if (cancel)
+    if (cancel) {
+        refresh();  // a checkable button has already changed its look
         return;
+    }
     if (info.button == MediaButton::Play && device.mode() == DeviceMode::NotOpen) {
         // Nothing playable: say why (when an Open failed) and let the host's
         // display come down again.
@@ -165,8 +170,12 @@ void MMControl::Private::clicked(int index) {
         emit q->done(Failure);
         return;
     }
-    const bool ok = perform(info.button);
-    if (!ok && info.button == MediaButton::Play) {
+    // Pause toggles: pressed while paused, it plays on.
+    const MediaButton action =
+        info.button == MediaButton::Pause && device.mode() == DeviceMode::Paused ? MediaButton::Play
+                                                                                 : info.button;
+    const bool ok = perform(action);
+    if (!ok && action == MediaButton::Play) {
         report(errorMessage);
         emit q->done(Failure);
     }

@@ -16,6 +16,8 @@ namespace tambrel::media {
 // The host drives it through plain properties and Command; every command
 // leaves Error and ErrorMessage set. Each button raises its click signal
 // before the bar acts; a handler that sets `cancel` stops the bar acting.
+// The Pause button toggles, and stays down while paused; the Pause command
+// only pauses.
 // Every signal is raised on the user-interface thread.
 class MMControl : public QWidget {
     Q_OBJECT
