@@ -155,6 +155,40 @@ TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {
     EXPECT_FALSE(f.Picture1->widget()->isVisible());
 }
 
+// The bar tells why; the display comes down as at the end.
+TEST_F(PlayerPlayback, SongFailingWhileItPlaysTakesTheDisplayDown) {
+    auto& f = p.form;
+    MessageWatch messages;
+    play();
+    EXPECT_TRUE(marqueeShown());
+    ASSERT_TRUE(QFile::resize(song, 4000));
+    ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return f.lblTitle->widget()->isVisible(); }));
+    EXPECT_FALSE(marqueeShown());
+    EXPECT_FALSE(f.Picture1->widget()->isVisible());
+}
+
+// A new song chosen while one plays replaces the file and the title behind
+// the marquee; the marquee keeps the old title until the next Play.
+TEST_F(PlayerPlayback, ChoosingASongWhileOnePlaysKeepsTheMarqueeUntilPlay) {
+    auto& f = p.form;
+    play();
+    const QString next = dir.path() + "/Next Song.wav";
+    ASSERT_TRUE(writeSilence(next, 1000));
+    ASSERT_TRUE(chooseSong(f, next).shown);
+    formsrt::doEvents();
+    EXPECT_EQ(f.MMControl1->fileName(), next);
+    EXPECT_EQ(f.MMControl1->length(), 1000);
+    EXPECT_EQ(f.lblTitle->caption(), "Next Song");
+    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
+    EXPECT_TRUE(marqueeShown());
+    EXPECT_EQ(f.lblScroll1->property(zd::kText).toString(), "Long Song");
+    EXPECT_TRUE(f.Picture1->widget()->isVisible());
+
+    play();
+    EXPECT_EQ(f.lblScroll1->property(zd::kText).toString(), "Next Song");
+}
+
 TEST_F(PlayerPlayback, ExitSendsCloseThenUnloads) {
     auto& f = p.form;
     play();
