@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kSurfaceHeight = 154;  // the client area below the menu bar, pixels
+// The client area below the menu bar, pixels.
+constexpr int kSurfaceWidth = 456;
+constexpr int kSurfaceHeight = 154;
 
 bool waitFor(const std::function<bool()>& done, int seconds = 30) {
     QDeadlineTimer deadline{std::chrono::seconds(seconds)};
@@ -95,6 +97,20 @@ protected:
         xdotool({"click", "1"});
     }
     QImage region(const QImage& shot, QRect r) const { return shot.copy(r.translated(origin)); }
+    // A screenshot once the window has stopped changing: on a busy machine
+    // the window repaints where a closed dialog was some time after it went.
+    QImage settled(const QString& name) {
+        const QRect window(0, 0, kSurfaceWidth, kSurfaceHeight);
+        QImage last = screenshot(name);
+        for (int i = 0; i < 20; ++i) {
+            QThread::msleep(300);
+            QImage next = screenshot(name);
+            if (region(next, window) == region(last, window))
+                return next;
+            last = next;
+        }
+        return last;
+    }
 
     QTemporaryDir dir;
     QProcess xvfb;
@@ -197,8 +213,7 @@ TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     ASSERT_TRUE(waitFor([&] {
         return run("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
     })) << "the Open dialog did not close";
-    QThread::msleep(500);
-    const QImage chosen = screenshot("chosen");
+    const QImage chosen = settled("chosen");
     EXPECT_NE(region(chosen, title), region(start, title)) << "the title did not change";
 
     // The middle of button `index` of the bar's nine.

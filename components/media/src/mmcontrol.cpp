@@ -179,9 +179,10 @@ void MMControl::Private::refresh() {
     set(MediaButton::Record, false);
     set(MediaButton::Eject, false);
     // A focused button about to be disabled hands the focus to Play, which
-    // never is, so the focus stays on the bar.
+    // never is, so the focus stays on the bar (Qt would move it on to the
+    // window's next control).
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (!enabled[i] && buttons[i]->hasFocus())
+        if (!enabled[i] && q->window()->focusWidget() == buttons[i])
             buttons[std::size_t(MediaButton::Play)]->setFocus(Qt::OtherFocusReason);
     }
     for (std::size_t i = 0; i < buttons.size(); ++i)
