@@ -327,19 +327,27 @@ TEST_F(MMControlTest, ButtonsHaveAccessibleNamesAndDescriptions) {
 TEST_F(MMControlTest, GlyphsTakeThePalettesButtonTextColour) {
     struct Row {
         const char* theme;
+        bool desktop;  // the whole application's palette, else the bar's own
         QColor button, text, greyed;
     };
     const Row rows[] = {
-        {"dark", QColor(0x2a, 0x2a, 0x2e), QColor(0xf0, 0xf0, 0xf0), QColor(0x80, 0x80, 0x88)},
-        {"light", QColor(0xef, 0xef, 0xef), QColor(0x10, 0x10, 0x40), QColor(0xa0, 0xa0, 0xa0)},
+        {"dark desktop", true, QColor(0x2a, 0x2a, 0x2e), QColor(0xf0, 0xf0, 0xf0),
+         QColor(0x80, 0x80, 0x88)},
+        {"light bar", false, QColor(0xef, 0xef, 0xef), QColor(0x10, 0x10, 0x40),
+         QColor(0xa0, 0xa0, 0xa0)},
     };
+    const QPalette desktop = QApplication::palette();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.theme);
         QPalette palette = bar.palette();
         palette.setColor(QPalette::Button, row.button);
         palette.setColor(QPalette::ButtonText, row.text);
         palette.setColor(QPalette::Disabled, QPalette::ButtonText, row.greyed);
-        bar.setPalette(palette);
+        if (row.desktop)
+            QApplication::setPalette(palette);
+        else
+            bar.setPalette(palette);
+        QApplication::processEvents();
         for (const auto& [name, mode, ink] :
              {std::tuple("playButton", QIcon::Normal, row.text),
               std::tuple("pauseButton", QIcon::Disabled, row.greyed)}) {
@@ -357,6 +365,7 @@ TEST_F(MMControlTest, GlyphsTakeThePalettesButtonTextColour) {
             EXPECT_GT(opaque, 20) << name;
         }
     }
+    QApplication::setPalette(desktop);
 }
 
 // The player's whole use: open, play, status reaction, done at the end, close.
