@@ -182,6 +182,14 @@ TEST_F(MMControlTest, StopKeepsThePlaceAndPlayGoesOnFromIt) {
     button("prevButton")->click();
     EXPECT_EQ(bar.position(), 0);
     EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
+
+    // Stopped at the end, Play starts again from the start.
+    button("nextButton")->click();
+    bar.setCommand(QStringLiteral("Stop"));
+    EXPECT_EQ(bar.position(), bar.length());
+    button("playButton")->click();
+    EXPECT_EQ(bar.mode(), DeviceMode::Playing);
+    EXPECT_LT(bar.position(), stoppedAt);
 }
 
 // Pause toggles and stays down while paused; a cancelled click keeps the look.
