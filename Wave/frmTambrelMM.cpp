@@ -371,9 +371,12 @@ void frmTambrelMM::MMControl1_StopClick(bool& /*cancel*/) {
     haltDisplay();
 }
 
-// A play that ended by itself, was stopped, or could not start.
-void frmTambrelMM::MMControl1_Done(int /*notifyCode*/) {
-    haltDisplay();
+// A play that ended by itself (played to its end, or failed while playing)
+// or could not start. A play cut short by Stop has had its halt already,
+// and one replaced by a new Open keeps the display until the next Play.
+void frmTambrelMM::MMControl1_Done(int notifyCode) {
+    if (notifyCode == media::MMControl::Successful || notifyCode == media::MMControl::Failure)
+        haltDisplay();
 }
 
 void frmTambrelMM::haltDisplay() {

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include "forms/focusframe.h"
+
 namespace formsrt {
 
 namespace {
@@ -11,7 +13,7 @@ QPushButton* button(const Control* control) {
 }  // namespace
 
 CommandButton::CommandButton(Container* container, const QString& name)
-    : Control(container, name, new QPushButton) {
+    : Control(container, name, new FocusFramed<QPushButton>) {
     connect(button(this), &QPushButton::clicked, this, &CommandButton::clicked);
 }
 

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "core/error.h"
+#include "forms/focusframe.h"
 
 namespace formsrt {
 
@@ -13,7 +14,7 @@ QScrollBar* bar(const Control* control) {
 }  // namespace
 
 ScrollBar::ScrollBar(Container* container, const QString& name)
-    : Control(container, name, new QScrollBar(Qt::Horizontal)) {
+    : Control(container, name, new FocusFramed<QScrollBar>(Qt::Horizontal)) {
     bar(this)->setRange(0, 32767);
     bar(this)->setSingleStep(1);
     bar(this)->setPageStep(1);

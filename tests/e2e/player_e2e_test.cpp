@@ -1,7 +1,8 @@
 // The whole program on a virtual display, driven as a user drives it: the
 // picture button, a name typed into the Open dialog, Play and Stop on the
-// bar. Screenshots show the marquee moving and the elapsed time advancing;
-// SDL's disk output shows the song's samples reaching the audio output.
+// bar. Screenshots show the marquee moving, the elapsed time advancing and
+// then holding after Stop; SDL's disk output shows the song's samples
+// reaching the audio output, and Play after Stop going on from there.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -18,7 +19,9 @@
 
 namespace {
 
-constexpr int kSurfaceHeight = 154;  // the client area below the menu bar, pixels
+// The client area below the menu bar, pixels.
+constexpr int kSurfaceWidth = 456;
+constexpr int kSurfaceHeight = 154;
 
 bool waitFor(const std::function<bool()>& done, int seconds = 30) {
     QDeadlineTimer deadline{std::chrono::seconds(seconds)};
@@ -94,6 +97,20 @@ protected:
         xdotool({"click", "1"});
     }
     QImage region(const QImage& shot, QRect r) const { return shot.copy(r.translated(origin)); }
+    // A screenshot once the window has stopped changing: on a busy machine
+    // the window repaints where a closed dialog was some time after it went.
+    QImage settled(const QString& name) {
+        const QRect window(0, 0, kSurfaceWidth, kSurfaceHeight);
+        QImage last = screenshot(name);
+        for (int i = 0; i < 20; ++i) {
+            QThread::msleep(300);
+            QImage next = screenshot(name);
+            if (region(next, window) == region(last, window))
+                return next;
+            last = next;
+        }
+        return last;
+    }
 
     QTemporaryDir dir;
     QProcess xvfb;
@@ -135,6 +152,24 @@ std::size_t firstSound(const std::vector<float>& v) {
     return i;
 }
 
+std::size_t lastSound(const std::vector<float>& v) {
+    std::size_t i = v.size();
+    while (i > 0 && std::fabs(v[i - 1]) < 1e-6f)
+        --i;
+    return i - 1;
+}
+
+std::size_t differingSamples(const std::vector<float>& out, std::size_t from,
+                             const std::vector<float>& song, std::size_t songFrom,
+                             std::size_t count) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::fabs(out[from + i] - song[songFrom + i]) > 1e-4f)
+            ++differing;
+    }
+    return differing;
+}
+
 TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     const QString bin = qEnvironmentVariable("TAMBREL_BIN_DIR");
     player.setProcessEnvironment(env);
@@ -162,7 +197,8 @@ TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     origin = QPoint(x, y + height - kSurfaceHeight);
     QThread::msleep(500);
 
-    const QRect title(72, 0, 312, 49);
+    // The title above the position bar, whose top row it overlaps.
+    const QRect title(72, 0, 312, 48);
     const QRect elapsed(216, 96, 166, 28);
     const QImage start = screenshot("start");
 
@@ -177,11 +213,12 @@ TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     ASSERT_TRUE(waitFor([&] {
         return run("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
     })) << "the Open dialog did not close";
-    QThread::msleep(500);
-    const QImage chosen = screenshot("chosen");
+    const QImage chosen = settled("chosen");
     EXPECT_NE(region(chosen, title), region(start, title)) << "the title did not change";
 
-    click(at(112 + 208 * 5 / 18, 139));  // Play, the third of nine buttons
+    // The middle of button `index` of the bar's nine.
+    const auto barButton = [&](int index) { return at(112 + 208 * (2 * index + 1) / 18, 139); };
+    click(barButton(2));  // Play
     // A look every second for six seconds. The elapsed-time label wraps its
     // clock onto a second line that shows only in part, so a change of the
     // clock shows over some seconds, not every one.
@@ -197,10 +234,15 @@ TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
         EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
     EXPECT_NE(clock.front(), clock.back()) << "the elapsed time did not advance";
 
-    click(at(112 + 208 * 13 / 18, 139));  // Stop, the seventh
+    click(barButton(6));  // Stop
     QThread::msleep(800);
     const QImage stopped = screenshot("stopped");
     EXPECT_EQ(region(stopped, title), region(chosen, title)) << "the title did not come back";
+    EXPECT_FALSE(region(stopped, title).isNull());
+    // The status notices go on, and keep showing where the song stopped.
+    QThread::msleep(1000);
+    EXPECT_EQ(region(screenshot("stopped-later"), elapsed), region(stopped, elapsed))
+        << "the elapsed time changed after Stop";
 
     // What reached the output is the song from its start.
     const std::vector<float> song = wavSamples(bin + "/Major Chord.wav");
@@ -210,13 +252,29 @@ TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     const std::size_t o0 = firstSound(out);
     const std::size_t compared = 22050 * 2;  // one second of stereo
     ASSERT_GT(out.size(), o0 + compared) << "the disk output holds too little sound";
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < compared; ++i) {
-        if (std::fabs(out[o0 + i] - song[s0 + i]) > 1e-4f)
-            ++differing;
-    }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_FALSE(region(stopped, title).isNull());
+    EXPECT_EQ(differingSamples(out, o0, song, s0, compared), 0u);
+
+    // Play goes on from the stop: the next output starts with the samples
+    // that follow the last ones played.
+    click(barButton(2));  // Play
+    QThread::msleep(1500);
+    const std::vector<float> resumed = rawFloats(dir.filePath("output.raw"));
+    std::size_t next = s0 + lastSound(out) + 1 - o0;
+    while (next < song.size() && std::fabs(song[next]) < 1e-6f)
+        ++next;
+    const std::size_t r0 = firstSound(resumed);
+    ASSERT_GT(next, s0 + compared) << "the song stopped too early";
+    ASSERT_GT(song.size(), next + compared / 2);
+    ASSERT_GT(resumed.size(), r0 + compared / 2) << "the resumed output holds too little sound";
+    EXPECT_EQ(differingSamples(resumed, r0, song, next, compared / 2), 0u)
+        << "Play did not go on from where the song stopped";
+
+    // Prev goes back to the start, and the elapsed time shows it.
+    click(barButton(6));  // Stop
+    click(barButton(0));  // Prev
+    QThread::msleep(800);
+    EXPECT_NE(region(screenshot("rewound"), elapsed), region(stopped, elapsed))
+        << "Stop showed the elapsed time of the start";
 }
 
 }  // namespace

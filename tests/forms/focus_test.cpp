@@ -1,11 +1,13 @@
 // Tab order: the order controls are made in, changed by TabIndex; Tab skips
-// hidden, disabled and focusless controls; the form opens on the first.
+// hidden, disabled and focusless controls; the form opens on the first. The
+// focus shows as a frame in the highlight colour.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
 #include "core/error.h"
+#include "focuslook.h"
 #include "forms/commandbutton.h"
 #include "forms/form.h"
 #include "forms/label.h"
@@ -105,6 +107,32 @@ TEST(Focus, SetFocusOnAHiddenControlIsAnInvalidProcedureCall) {
         ADD_FAILURE() << "hidden control took the focus";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), 5);
+    }
+    f.form.unload();
+}
+
+// Whatever the style draws, the focused picture button and scroll bar show
+// a frame in the palette's highlight colour, and lose it with the focus.
+TEST(Focus, PictureButtonAndScrollBarFrameTheirFocus) {
+    PlayerLikeForm f;
+    QPixmap notes(25, 26);
+    notes.fill(QColor(0xc0, 0xc0, 0xc0));
+    f.button.setPicture(notes);
+    f.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.window()));
+    for (Control* control :
+         {static_cast<Control*>(&f.button), static_cast<Control*>(&f.position)}) {
+        SCOPED_TRACE(control->name().toStdString());
+        QWidget& widget = *control->widget();
+        f.inner.setFocus();
+        const QImage unfocused = widget.grab().toImage();
+        const int before = tambrel::test::highlightPixels(widget);
+        control->setFocus();
+        ASSERT_TRUE(widget.hasFocus());
+        EXPECT_NE(widget.grab().toImage(), unfocused);
+        EXPECT_GT(tambrel::test::highlightPixels(widget), before + 2 * widget.width());
+        f.inner.setFocus();
+        EXPECT_EQ(widget.grab().toImage(), unfocused);
     }
     f.form.unload();
 }

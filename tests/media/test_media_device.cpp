@@ -21,7 +21,7 @@ protected:
     WaveDevice device;
 };
 
-TEST_F(DeviceTest, PositionAdvancesHoldsOnPauseAndStopReturnsToStart) {
+TEST_F(DeviceTest, PositionAdvancesAndPauseAndStopHoldIt) {
     writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000);
     setDiskOutput(path("out.raw"));
     ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
@@ -40,7 +40,7 @@ TEST_F(DeviceTest, PositionAdvancesHoldsOnPauseAndStopReturnsToStart) {
 
     ASSERT_EQ(device.stop(), MediaError::None);
     EXPECT_EQ(device.mode(), DeviceMode::Stopped);
-    EXPECT_EQ(device.position(TimeFormat::Milliseconds), 0);
+    EXPECT_EQ(device.position(TimeFormat::Samples), held);
     EXPECT_FALSE(device.isFeeding());
 }
 
@@ -49,25 +49,46 @@ std::vector<float> withoutSilence(std::vector<float> samples) {
     return samples;
 }
 
-// A pause holds the sound where it is: played on, every frame comes once and
-// in order, the silence of the pause aside.
-TEST_F(DeviceTest, PauseAndPlayAgainLoseAndRepeatNothing) {
+struct HaltCase {
+    const char* name;
+    MediaError (WaveDevice::*halt)();
+};
+
+class HaltTest : public DeviceTest, public testing::WithParamInterface<HaltCase> {};
+
+// A pause or a stop holds the sound where it is: played on, every frame
+// comes once and in order, the silence of the halt aside. A stop hands the
+// rest to a new output, which gets a disk file of its own.
+TEST_P(HaltTest, PlayAgainLosesAndRepeatsNothing) {
     const std::vector<float> all =
         writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 22050);
-    setDiskOutput(path("out.raw"));
+    const QString outputs[] = {path("out-1.raw"), path("out-2.raw"), path("out-3.raw")};
+    setDiskOutput(outputs[0]);
     ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
-    for (const std::int64_t pauseAtMs : {150, 500}) {
+    int next = 1;
+    for (const std::int64_t haltAtMs : {150, 500}) {
         ASSERT_EQ(device.play(), MediaError::None);
         ASSERT_TRUE(
-            waitUntil([&] { return device.position(TimeFormat::Milliseconds) >= pauseAtMs; }));
-        ASSERT_EQ(device.pause(), MediaError::None);
+            waitUntil([&] { return device.position(TimeFormat::Milliseconds) >= haltAtMs; }));
+        ASSERT_EQ((device.*GetParam().halt)(), MediaError::None);
+        setDiskOutput(outputs[next++]);
         waitUntil([] { return false; }, std::chrono::milliseconds(300));
     }
     ASSERT_EQ(device.play(), MediaError::None);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
     closeAndWait(device);
-    EXPECT_EQ(withoutSilence(readDiskOutput(path("out.raw"))), withoutSilence(all));
+    std::vector<float> received;
+    for (const QString& output : outputs) {
+        const std::vector<float> part = readDiskOutput(output);
+        received.insert(received.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(withoutSilence(received), withoutSilence(all));
 }
+
+INSTANTIATE_TEST_SUITE_P(Halts, HaltTest,
+                         testing::Values(HaltCase{"pause", &WaveDevice::pause},
+                                         HaltCase{"stop", &WaveDevice::stop}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct SeekCase {
     const char* name;

@@ -1,14 +1,18 @@
 // The button bar: its buttons and their enabling, its commands and events,
-// and what it tells the user when there is nothing it can play.
+// what it tells the user when there is nothing it can play, its keyboard
+// use, its names for screen readers and its colours.
+#include "focuslook.h"
 #include "media/mmcontrol.h"
 #include "mediatestsupport.h"
 
 #include <sndfile.h>
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -151,7 +155,225 @@ TEST_F(MMControlTest, ClickEventComesFirstAndCancelStopsTheBar) {
     button("stopButton")->click();
     EXPECT_TRUE(stopSeen);
     EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
+}
+
+// Stop halts where the song is, the status notices go on showing that place,
+// Play goes on from it, and Prev goes back to the start.
+TEST_F(MMControlTest, StopKeepsThePlaceAndPlayGoesOnFromIt) {
+    openAsPlayer(tone("a.wav", 16000));
+    bar.setUpdateInterval(20);
+    std::vector<std::int32_t> positions;
+    QObject::connect(&bar, &MMControl::statusUpdate, &bar,
+                     [&] { positions.push_back(bar.position()); });
+    button("playButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return bar.position() >= 300; }));
+    button("stopButton")->click();
+    const std::int32_t stoppedAt = bar.position();
+    EXPECT_GE(stoppedAt, 300);
+    positions.clear();
+    ASSERT_TRUE(waitUntil([&] { return positions.size() >= 3; }));
+    EXPECT_EQ(positions, std::vector<std::int32_t>(positions.size(), stoppedAt));
+
+    button("playButton")->click();
+    EXPECT_EQ(bar.mode(), DeviceMode::Playing);
+    EXPECT_GE(bar.position(), stoppedAt);
+    ASSERT_TRUE(waitUntil([&] { return bar.position() > stoppedAt; }));
+    button("stopButton")->click();
+    button("prevButton")->click();
     EXPECT_EQ(bar.position(), 0);
+    EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
+
+    // Stopped at the end, Play starts again from the start.
+    button("nextButton")->click();
+    bar.setCommand(QStringLiteral("Stop"));
+    EXPECT_EQ(bar.position(), bar.length());
+    button("playButton")->click();
+    EXPECT_EQ(bar.mode(), DeviceMode::Playing);
+    EXPECT_LT(bar.position(), stoppedAt);
+}
+
+// Pause toggles and stays down while paused; a cancelled click keeps the look.
+TEST_F(MMControlTest, PauseTogglesAndLooksPressedWhilePaused) {
+    openAsPlayer(tone("a.wav", 16000));
+    bool cancel = false;
+    int pauseClicks = 0;
+    QObject::connect(&bar, &MMControl::pauseClick, &bar, [&](bool& c) {
+        ++pauseClicks;
+        c = cancel;
+    });
+    struct Row {
+        const char* press;
+        bool cancelled;
+        DeviceMode mode;
+    };
+    const Row rows[] = {
+        {"playButton", false, DeviceMode::Playing}, {"pauseButton", false, DeviceMode::Paused},
+        {"pauseButton", true, DeviceMode::Paused},  {"pauseButton", false, DeviceMode::Playing},
+        {"pauseButton", true, DeviceMode::Playing}, {"pauseButton", false, DeviceMode::Paused},
+        {"stopButton", false, DeviceMode::Stopped},
+    };
+    int step = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "step " << step++ << ": " << row.press);
+        cancel = row.cancelled;
+        button(row.press)->click();
+        EXPECT_EQ(bar.error(), 0) << bar.errorMessage().toStdString();
+        EXPECT_EQ(bar.mode(), row.mode);
+        EXPECT_EQ(button("pauseButton")->isChecked(), row.mode == DeviceMode::Paused);
+    }
+    EXPECT_EQ(pauseClicks, 5);
+    // The command only pauses.
+    bar.setCommand(QStringLiteral("Play"));
+    bar.setCommand(QStringLiteral("Pause"));
+    bar.setCommand(QStringLiteral("Pause"));
+    EXPECT_EQ(bar.mode(), DeviceMode::Paused);
+    EXPECT_TRUE(button("pauseButton")->isChecked());
+}
+
+// Left and Right (Home and End) move among the enabled buttons; Space and
+// Enter press the focused one through its click event. A button disabled
+// under the focus hands it to Play.
+TEST_F(MMControlTest, KeysMoveAmongEnabledButtonsAndPressThem) {
+    openAsPlayer(tone("a.wav", 16000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    int clicks = 0;
+    for (auto click : {&MMControl::playClick, &MMControl::pauseClick, &MMControl::stopClick})
+        QObject::connect(&bar, click, &bar, [&](bool&) { ++clicks; });
+    struct Row {
+        Qt::Key key;
+        const char* focused;
+        DeviceMode mode;
+        int clicks;
+    };
+    const Row rows[] = {
+        {Qt::Key_Left, "prevButton", DeviceMode::Stopped, 0},
+        {Qt::Key_Right, "nextButton", DeviceMode::Stopped, 0},
+        {Qt::Key_Right, "playButton", DeviceMode::Stopped, 0},
+        {Qt::Key_Space, "playButton", DeviceMode::Playing, 1},
+        {Qt::Key_Right, "pauseButton", DeviceMode::Playing, 1},
+        {Qt::Key_Return, "pauseButton", DeviceMode::Paused, 2},
+        {Qt::Key_Enter, "pauseButton", DeviceMode::Playing, 3},
+        {Qt::Key_End, "stopButton", DeviceMode::Playing, 3},
+        {Qt::Key_Right, "stopButton", DeviceMode::Playing, 3},
+        {Qt::Key_Space, "playButton", DeviceMode::Stopped, 4},
+        {Qt::Key_End, "stepButton", DeviceMode::Stopped, 4},
+        {Qt::Key_Home, "prevButton", DeviceMode::Stopped, 4},
+    };
+    button("prevButton")->setFocus(Qt::TabFocusReason);
+    int step = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "step " << step++);
+        QTest::keyClick(QApplication::focusWidget(), row.key);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), row.focused);
+        EXPECT_EQ(bar.mode(), row.mode);
+        EXPECT_EQ(clicks, row.clicks);
+    }
+}
+
+// The focused button is framed in the palette's highlight colour.
+TEST_F(MMControlTest, FocusedButtonIsFramedInTheHighlightColour) {
+    openAsPlayer(tone("a.wav"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    for (const char* name : {"prevButton", "playButton"}) {
+        SCOPED_TRACE(name);
+        QToolButton* b = button(name);
+        button("stepButton")->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = b->grab().toImage();
+        const int before = tambrel::test::highlightPixels(*b);
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(b->hasFocus());
+        EXPECT_NE(b->grab().toImage(), unfocused);
+        EXPECT_GT(tambrel::test::highlightPixels(*b), before + b->width());
+        button("stepButton")->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(b->grab().toImage(), unfocused);
+    }
+}
+
+TEST_F(MMControlTest, PressGoesThroughTheClickEventAndSkipsDisabledButtons) {
+    openAsPlayer(tone("a.wav", 16000));
+    std::vector<std::string> clicks;
+    QObject::connect(&bar, &MMControl::playClick, &bar, [&](bool&) { clicks.push_back("play"); });
+    QObject::connect(&bar, &MMControl::stopClick, &bar, [&](bool&) { clicks.push_back("stop"); });
+    QObject::connect(&bar, &MMControl::recordClick, &bar,
+                     [&](bool&) { clicks.push_back("record"); });
+    EXPECT_TRUE(bar.press(MediaButton::Play));
+    EXPECT_EQ(bar.mode(), DeviceMode::Playing);
+    EXPECT_FALSE(bar.press(MediaButton::Record));
+    EXPECT_TRUE(bar.press(MediaButton::Stop));
+    EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
+    EXPECT_FALSE(bar.press(MediaButton::Stop));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"play", "stop"}));
+}
+
+// What a screen reader reads for each button.
+TEST_F(MMControlTest, ButtonsHaveAccessibleNamesAndDescriptions) {
+    const std::pair<const char*, const char*> names[] = {
+        {"prevButton", "Previous"}, {"nextButton", "Next"},     {"playButton", "Play"},
+        {"pauseButton", "Pause"},   {"backButton", "Back"},     {"stepButton", "Step"},
+        {"stopButton", "Stop"},     {"recordButton", "Record"}, {"ejectButton", "Eject"},
+    };
+    QStringList descriptions;
+    for (const auto& [object, name] : names) {
+        SCOPED_TRACE(object);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button(object));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QLatin1String(name));
+        const QString description = a->text(QAccessible::Description);
+        EXPECT_FALSE(description.isEmpty());
+        EXPECT_FALSE(descriptions.contains(description));
+        descriptions << description;
+    }
+    QAccessibleInterface* pause = QAccessible::queryAccessibleInterface(button("pauseButton"));
+    EXPECT_TRUE(pause->state().checkable);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&bar)->text(QAccessible::Name),
+              "Media controls");
+}
+
+// The glyphs follow the palette's button text, so a dark theme keeps them
+// legible; greyed ones take its disabled button text.
+TEST_F(MMControlTest, GlyphsTakeThePalettesButtonTextColour) {
+    struct Row {
+        const char* theme;
+        bool desktop;  // the whole application's palette, else the bar's own
+        QColor button, text, greyed;
+    };
+    const Row rows[] = {
+        {"dark desktop", true, QColor(0x2a, 0x2a, 0x2e), QColor(0xf0, 0xf0, 0xf0),
+         QColor(0x80, 0x80, 0x88)},
+        {"light bar", false, QColor(0xef, 0xef, 0xef), QColor(0x10, 0x10, 0x40),
+         QColor(0xa0, 0xa0, 0xa0)},
+    };
+    const QPalette desktop = QApplication::palette();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.theme);
+        QPalette palette = bar.palette();
+        palette.setColor(QPalette::Button, row.button);
+        palette.setColor(QPalette::ButtonText, row.text);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, row.greyed);
+        if (row.desktop)
+            QApplication::setPalette(palette);
+        else
+            bar.setPalette(palette);
+        QApplication::processEvents();
+        for (const auto& [name, mode, ink] :
+             {std::tuple("playButton", QIcon::Normal, row.text),
+              std::tuple("pauseButton", QIcon::Disabled, row.greyed)}) {
+            const QImage glyph = button(name)->icon().pixmap(16, mode).toImage();
+            int opaque = 0;
+            for (int y = 0; y < glyph.height(); ++y) {
+                for (int x = 0; x < glyph.width(); ++x) {
+                    const QColor pixel = glyph.pixelColor(x, y);
+                    if (pixel.alpha() == 255) {
+                        ++opaque;
+                        EXPECT_EQ(pixel.rgb(), ink.rgb()) << name << " at " << x << ", " << y;
+                    }
+                }
+            }
+            EXPECT_GT(opaque, 20) << name;
+        }
+    }
+    QApplication::setPalette(desktop);
 }
 
 // The player's whole use: open, play, status reaction, done at the end, close.

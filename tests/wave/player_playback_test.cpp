@@ -91,6 +91,8 @@ TEST_F(PlayerPlayback, StatusShowsElapsedTimeAndPercentPlayed) {
     EXPECT_EQ(f.lblTimeRun->caption(), "Elapsed Time  03:27");
 }
 
+// The status notices go on after Stop and keep showing where the song
+// stopped; Play goes on from there.
 TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
     auto& f = p.form;
     play();
@@ -100,11 +102,12 @@ TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
     f.MMControl1->setCommand("Seek");
     ASSERT_TRUE(waitUntil([&] { return f.hsbPosition->value() == 50; }));
     const QString elapsed = f.lblTimeRun->caption();
-    f.MMControl1->setUpdateInterval(0);  // hold the status display where it is
-    formsrt::doEvents();
+    EXPECT_EQ(elapsed, "Elapsed Time  01:44");
 
     QTest::mouseClick(barButton(f, "stopButton"), Qt::LeftButton);
-    formsrt::doEvents();
+    int notices = 0;
+    QObject::connect(f.MMControl1, &tambrel::media::MMControl::statusUpdate, [&] { ++notices; });
+    ASSERT_TRUE(waitUntil([&] { return notices >= 3; }));
     EXPECT_FALSE(f.Picture1->widget()->isVisible());
     EXPECT_FALSE(f.Picture1->control("WebBrowser1")->visible());
     EXPECT_FALSE(marqueeShown());
@@ -116,6 +119,28 @@ TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
     EXPECT_EQ(f.lblTimeRun->caption(), elapsed);
     EXPECT_EQ(f.hsbPosition->value(), 50);
     EXPECT_EQ(f.WebBrowser1->locationUrl(), QUrl::fromLocalFile(f.PicPath));
+
+    play();
+    EXPECT_GE(f.MMControl1->position(), 103500);
+    EXPECT_TRUE(marqueeShown());
+}
+
+// Pause pressed again plays on; the play display stays up throughout.
+TEST_F(PlayerPlayback, PauseTogglesAndTheDisplayStays) {
+    auto& f = p.form;
+    play();
+    QToolButton* pause = barButton(f, "pauseButton");
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(f.MMControl1->mode(), DeviceMode::Paused);
+    EXPECT_TRUE(pause->isChecked());
+    const std::int32_t pausedAt = f.MMControl1->position();
+    QTest::mouseClick(pause, Qt::LeftButton);
+    ASSERT_EQ(f.MMControl1->mode(), DeviceMode::Playing);
+    EXPECT_FALSE(pause->isChecked());
+    ASSERT_TRUE(waitUntil([&] { return f.MMControl1->position() > pausedAt; }));
+    EXPECT_TRUE(marqueeShown());
+    EXPECT_TRUE(f.Picture1->widget()->isVisible());
+    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
 }
 
 TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {
@@ -128,6 +153,40 @@ TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {
     ASSERT_TRUE(waitUntil([&] { return f.lblTitle->widget()->isVisible(); }));
     EXPECT_FALSE(marqueeShown());
     EXPECT_FALSE(f.Picture1->widget()->isVisible());
+}
+
+// The bar tells why; the display comes down as at the end.
+TEST_F(PlayerPlayback, SongFailingWhileItPlaysTakesTheDisplayDown) {
+    auto& f = p.form;
+    MessageWatch messages;
+    play();
+    EXPECT_TRUE(marqueeShown());
+    ASSERT_TRUE(QFile::resize(song, 4000));
+    ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return f.lblTitle->widget()->isVisible(); }));
+    EXPECT_FALSE(marqueeShown());
+    EXPECT_FALSE(f.Picture1->widget()->isVisible());
+}
+
+// A new song chosen while one plays replaces the file and the title behind
+// the marquee; the marquee keeps the old title until the next Play.
+TEST_F(PlayerPlayback, ChoosingASongWhileOnePlaysKeepsTheMarqueeUntilPlay) {
+    auto& f = p.form;
+    play();
+    const QString next = dir.path() + "/Next Song.wav";
+    ASSERT_TRUE(writeSilence(next, 1000));
+    ASSERT_TRUE(chooseSong(f, next).shown);
+    formsrt::doEvents();
+    EXPECT_EQ(f.MMControl1->fileName(), next);
+    EXPECT_EQ(f.MMControl1->length(), 1000);
+    EXPECT_EQ(f.lblTitle->caption(), "Next Song");
+    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
+    EXPECT_TRUE(marqueeShown());
+    EXPECT_EQ(f.lblScroll1->property(zd::kText).toString(), "Long Song");
+    EXPECT_TRUE(f.Picture1->widget()->isVisible());
+
+    play();
+    EXPECT_EQ(f.lblScroll1->property(zd::kText).toString(), "Next Song");
 }
 
 TEST_F(PlayerPlayback, ExitSendsCloseThenUnloads) {

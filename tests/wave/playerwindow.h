@@ -113,15 +113,17 @@ private:
     ModalAnswer<QMessageBox> answer_;
 };
 
-// Clicks the picture button and types `name` into the Open dialog (empty:
-// cancels it). Gives the folder and filters the dialog opened with.
+// Presses the picture button, with the mouse unless `press` is given, and
+// types `name` into the Open dialog (empty: cancels it). Gives the folder
+// and filters the dialog opened with.
 struct DialogSeen {
     bool shown = false;
     QString folder;
     QStringList filters;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
 };
-inline DialogSeen chooseSong(frmTambrelMM& form, const QString& name) {
+inline DialogSeen chooseSong(frmTambrelMM& form, const QString& name,
+                             const std::function<void()>& press = {}) {
     DialogSeen seen;
     ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
         seen.shown = true;
@@ -138,7 +140,10 @@ inline DialogSeen chooseSong(frmTambrelMM& form, const QString& name) {
         if (dialog.isVisible())
             dialog.reject();
     });
-    QTest::mouseClick(form.cmdDeviceWave->widget(), Qt::LeftButton);
+    if (press)
+        press();
+    else
+        QTest::mouseClick(form.cmdDeviceWave->widget(), Qt::LeftButton);
     return seen;
 }
 

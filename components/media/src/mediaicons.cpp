@@ -80,11 +80,13 @@ QPixmap render(MediaButton button, const QColor& ink, qreal scale) {
 
 }  // namespace
 
-QIcon mediaIcon(MediaButton button) {
+QIcon mediaIcon(MediaButton button, const QPalette& palette) {
+    const QColor ink = palette.color(QPalette::Active, QPalette::ButtonText);
+    const QColor greyed = palette.color(QPalette::Disabled, QPalette::ButtonText);
     QIcon icon;
     for (const qreal scale : {1.0, 2.0}) {
-        icon.addPixmap(render(button, Qt::black, scale), QIcon::Normal);
-        icon.addPixmap(render(button, QColor(128, 128, 128), scale), QIcon::Disabled);
+        icon.addPixmap(render(button, ink, scale), QIcon::Normal);
+        icon.addPixmap(render(button, greyed, scale), QIcon::Disabled);
     }
     return icon;
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "media/mmcontrol.h"
+
 #include <QIcon>
+#include <QPalette>
 
 namespace tambrel::media {
 
-enum class MediaButton { Prev, Next, Play, Pause, Back, Step, Stop, Record, Eject };
-inline constexpr int kMediaButtonCount = 9;
-
-// The usual media symbol of a button, drawn for the normal and the disabled
-// state so it looks the same under every style.
-QIcon mediaIcon(MediaButton button);
+// The usual media symbol of a button in the palette's button-text colour,
+// drawn for the normal and the disabled state so it looks the same under
+// every style and stays legible under a dark one.
+QIcon mediaIcon(MediaButton button, const QPalette& palette);
 
 }  // namespace tambrel::media

@@ -5,11 +5,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
 #include <limits>
+
+#include "forms/focusframe.h"
 
 namespace tambrel::media {
 
@@ -17,32 +21,63 @@ namespace {
 
 using ClickSignal = void (MMControl::*)(bool&);
 
+// A button's name for screen readers, and its tool tip, which is also its
+// description for them.
 struct ButtonInfo {
     MediaButton button;
     const char* objectName;
+    QString name;
     QString toolTip;
     ClickSignal click;
 };
 
 const std::array<ButtonInfo, kMediaButtonCount>& buttonTable() {
+    constexpr int skip = MMControl::kSkipMilliseconds / 1000;
     static const std::array<ButtonInfo, kMediaButtonCount> table{{
-        {MediaButton::Prev, "prevButton", QStringLiteral("Go to the start"), &MMControl::prevClick},
-        {MediaButton::Next, "nextButton", QStringLiteral("Go to the end"), &MMControl::nextClick},
-        {MediaButton::Play, "playButton", QStringLiteral("Play"), &MMControl::playClick},
-        {MediaButton::Pause, "pauseButton", QStringLiteral("Pause"), &MMControl::pauseClick},
-        {MediaButton::Back, "backButton",
-         QStringLiteral("Back %1 seconds").arg(MMControl::kSkipMilliseconds / 1000),
-         &MMControl::backClick},
-        {MediaButton::Step, "stepButton",
-         QStringLiteral("Forward %1 seconds").arg(MMControl::kSkipMilliseconds / 1000),
-         &MMControl::stepClick},
-        {MediaButton::Stop, "stopButton", QStringLiteral("Stop and go to the start"),
-         &MMControl::stopClick},
-        {MediaButton::Record, "recordButton", QStringLiteral("Record"), &MMControl::recordClick},
-        {MediaButton::Eject, "ejectButton", QStringLiteral("Eject"), &MMControl::ejectClick},
+        {MediaButton::Prev, "prevButton", QStringLiteral("Previous"),
+         QStringLiteral("Go to the start"), &MMControl::prevClick},
+        {MediaButton::Next, "nextButton", QStringLiteral("Next"), QStringLiteral("Go to the end"),
+         &MMControl::nextClick},
+        {MediaButton::Play, "playButton", QStringLiteral("Play"),
+         QStringLiteral("Play from the current place"), &MMControl::playClick},
+        {MediaButton::Pause, "pauseButton", QStringLiteral("Pause"),
+         QStringLiteral("Pause; press again to play on"), &MMControl::pauseClick},
+        {MediaButton::Back, "backButton", QStringLiteral("Back"),
+         QStringLiteral("Back %1 seconds").arg(skip), &MMControl::backClick},
+        {MediaButton::Step, "stepButton", QStringLiteral("Step"),
+         QStringLiteral("Forward %1 seconds").arg(skip), &MMControl::stepClick},
+        {MediaButton::Stop, "stopButton", QStringLiteral("Stop"),
+         QStringLiteral("Stop where the song is"), &MMControl::stopClick},
+        {MediaButton::Record, "recordButton", QStringLiteral("Record"),
+         QStringLiteral("Record (not available)"), &MMControl::recordClick},
+        {MediaButton::Eject, "ejectButton", QStringLiteral("Eject"),
+         QStringLiteral("Eject (not available)"), &MMControl::ejectClick},
     }};
     return table;
 }
+
+// A button of the bar: it frames its keyboard focus, and leaves the keys
+// that move along the bar, and Enter, to the bar.
+class BarButton : public formsrt::FocusFramed<QToolButton> {
+public:
+    using FocusFramed::FocusFramed;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                event->ignore();  // on to the bar
+                return;
+            default:
+                FocusFramed::keyPressEvent(event);
+        }
+    }
+};
 
 std::int32_t clampToInt32(std::int64_t value) {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -74,8 +109,10 @@ struct MMControl::Private {
     explicit Private(MMControl* owner) : q(owner) {}
 
     void buildButtons();
+    void paintGlyphs();
     void connectTimers();
     void refresh();
+    void focusEnabled(int from, int step);
 
     void record(MediaError e, const QString& text) {
         error = e;
@@ -100,16 +137,25 @@ void MMControl::Private::buildButtons() {
     layout->setSpacing(0);
     for (int i = 0; i < kMediaButtonCount; ++i) {
         const ButtonInfo& info = buttonTable()[std::size_t(i)];
-        auto* button = new QToolButton(q);
+        auto* button = new BarButton(q);
         button->setObjectName(QLatin1String(info.objectName));
-        button->setIcon(mediaIcon(info.button));
         button->setToolTip(info.toolTip);
+        button->setAccessibleName(info.name);
+        button->setAccessibleDescription(info.toolTip);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         button->setMinimumSize(1, 1);
+        // Pause stays down while paused.
+        button->setCheckable(info.button == MediaButton::Pause);
         layout->addWidget(button, 1);
         QObject::connect(button, &QToolButton::clicked, q, [this, i] { clicked(i); });
         buttons[std::size_t(i)] = button;
     }
+    paintGlyphs();
+}
+
+void MMControl::Private::paintGlyphs() {
+    for (const ButtonInfo& info : buttonTable())
+        buttons[std::size_t(info.button)]->setIcon(mediaIcon(info.button, q->palette()));
 }
 
 void MMControl::Private::connectTimers() {
@@ -121,9 +167,8 @@ void MMControl::Private::refresh() {
     const DeviceMode mode = device.mode();
     const bool open = mode != DeviceMode::NotOpen;
     const bool active = mode == DeviceMode::Playing || mode == DeviceMode::Paused;
-    auto set = [this](MediaButton b, bool enabled) {
-        buttons[std::size_t(b)]->setEnabled(enabled);
-    };
+    std::array<bool, kMediaButtonCount> enabled{};
+    auto set = [&enabled](MediaButton b, bool on) { enabled[std::size_t(b)] = on; };
     set(MediaButton::Prev, open);
     set(MediaButton::Next, open);
     set(MediaButton::Play, true);
@@ -133,6 +178,16 @@ void MMControl::Private::refresh() {
     set(MediaButton::Stop, active);
     set(MediaButton::Record, false);
     set(MediaButton::Eject, false);
+    // A focused button about to be disabled hands the focus to Play, which
+    // never is, so the focus stays on the bar (Qt would move it on to the
+    // window's next control).
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!enabled[i] && q->window()->focusWidget() == buttons[i])
+            buttons[std::size_t(MediaButton::Play)]->setFocus(Qt::OtherFocusReason);
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setEnabled(enabled[i]);
+    buttons[std::size_t(MediaButton::Pause)]->setChecked(mode == DeviceMode::Paused);
 
     q->setToolTip(openFailure);
     const QString playTip = buttonTable()[std::size_t(MediaButton::Play)].toolTip;
@@ -151,12 +206,25 @@ void MMControl::Private::refresh() {
     }
 }
 
+// Gives the focus to the first enabled button from `from` on, going by
+// `step`; with none, the focus stays where it is.
+void MMControl::Private::focusEnabled(int from, int step) {
+    for (int i = from; i >= 0 && i < kMediaButtonCount; i += step) {
+        if (buttons[std::size_t(i)]->isEnabled()) {
+            buttons[std::size_t(i)]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void MMControl::Private::clicked(int index) {
     const ButtonInfo& info = buttonTable()[std::size_t(index)];
     bool cancel = false;
     (q->*info.click)(cancel);
-    if (cancel)
+    if (cancel) {
+        refresh();  // a checkable button has already changed its look
         return;
+    }
     if (info.button == MediaButton::Play && device.mode() == DeviceMode::NotOpen) {
         // Nothing playable: say why (when an Open failed) and let the host's
         // display come down again.
@@ -166,8 +234,12 @@ void MMControl::Private::clicked(int index) {
         emit q->done(Failure);
         return;
     }
-    const bool ok = perform(info.button);
-    if (!ok && info.button == MediaButton::Play) {
+    // Pause toggles: pressed while paused, it plays on.
+    const MediaButton action =
+        info.button == MediaButton::Pause && device.mode() == DeviceMode::Paused ? MediaButton::Play
+                                                                                 : info.button;
+    const bool ok = perform(action);
+    if (!ok && action == MediaButton::Play) {
         report(errorMessage);
         emit q->done(Failure);
     }
@@ -274,6 +346,7 @@ void MMControl::Private::report(const QString& text) {
 }
 
 MMControl::MMControl(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {
+    setAccessibleName(QStringLiteral("Media controls"));
     d->buildButtons();
     d->connectTimers();
     d->refresh();
@@ -364,6 +437,50 @@ QString MMControl::errorMessage() const {
 }
 const WaveDevice& MMControl::device() const {
     return d->device;
+}
+
+bool MMControl::press(MediaButton button) {
+    QToolButton* b = d->buttons[std::size_t(button)];
+    if (!b->isEnabled())
+        return false;
+    b->click();
+    return true;
+}
+
+void MMControl::keyPressEvent(QKeyEvent* event) {
+    const auto focused = std::find_if(d->buttons.begin(), d->buttons.end(),
+                                      [](const QToolButton* b) { return b->hasFocus(); });
+    if (focused == d->buttons.end()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int index = int(focused - d->buttons.begin());
+    switch (event->key()) {
+        case Qt::Key_Left:
+            d->focusEnabled(index - 1, -1);
+            break;
+        case Qt::Key_Right:
+            d->focusEnabled(index + 1, 1);
+            break;
+        case Qt::Key_Home:
+            d->focusEnabled(0, 1);
+            break;
+        case Qt::Key_End:
+            d->focusEnabled(kMediaButtonCount - 1, -1);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            (*focused)->click();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void MMControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        d->paintGlyphs();
 }
 
 void MMControl::setCommand(const QString& command) {

@@ -262,8 +262,11 @@ MediaError WaveDevice::pause() {
 MediaError WaveDevice::stop() {
     if (d->mode == DeviceMode::NotOpen)
         return d->fail(MediaError::NotOpen);
+    // The output is held for good first, so the position read next is the
+    // last frame it took and the next play goes on from exactly there.
+    d->closer.retire(std::move(d->output));
     d->mode = DeviceMode::Stopped;
-    return d->reposition(0);
+    return d->reposition(d->positionFrames());
 }
 
 MediaError WaveDevice::seek(std::int64_t value, TimeFormat format) {

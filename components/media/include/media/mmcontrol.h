@@ -10,12 +10,24 @@
 
 namespace tambrel::media {
 
+// The bar's buttons, left to right.
+enum class MediaButton { Prev, Next, Play, Pause, Back, Step, Stop, Record, Eject };
+inline constexpr int kMediaButtonCount = 9;
+
 // The multimedia button bar: nine equal buttons in a row (previous, next,
 // play, pause, back, step, stop, record, eject) over one wave-audio device.
 //
 // The host drives it through plain properties and Command; every command
 // leaves Error and ErrorMessage set. Each button raises its click signal
 // before the bar acts; a handler that sets `cancel` stops the bar acting.
+// The Pause button toggles, and stays down while paused; the Pause command
+// only pauses.
+//
+// The bar is one stop in its window's tab order. With the focus on it,
+// Left and Right (Home and End) move among its enabled buttons, and Space
+// or Enter press the focused one as a click does. Its glyphs take the
+// palette's button-text colour, and the focused button is framed in the
+// highlight colour.
 // Every signal is raised on the user-interface thread.
 class MMControl : public QWidget {
     Q_OBJECT
@@ -65,6 +77,10 @@ public:
     // The device behind the bar, for reading its state.
     const WaveDevice& device() const;
 
+    // Presses `button` as a click does: its click event, then the bar's
+    // action. False, and nothing happens, when the button is disabled.
+    bool press(MediaButton button);
+
 signals:
     void prevClick(bool& cancel);
     void nextClick(bool& cancel);
@@ -77,6 +93,10 @@ signals:
     void ejectClick(bool& cancel);
     void done(int notifyCode);
     void statusUpdate();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Private;

@@ -48,7 +48,7 @@ public:
     // From the position; from the start when at the end. Opens the output.
     MediaError play();
     MediaError pause();  // holds the position
-    MediaError stop();   // halts and returns to the start
+    MediaError stop();   // halts where it is; the next play goes on from there
     MediaError seek(std::int64_t value, TimeFormat format);
 
     // Takes note of the end of play or of a failure while playing; after

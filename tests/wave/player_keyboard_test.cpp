@@ -1,0 +1,74 @@
+// The player with the keyboard alone: a song chosen from the picture button
+// with Space, then Tab to the bar and the arrows to Play, Pause and Stop,
+// each pressed with Space and followed by the player's own reaction.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "forms/commandbutton.h"
+#include "forms/label.h"
+#include "ole/olecontrolsite.h"
+#include "playerwindow.h"
+
+using namespace tambrel::test;
+using tambrel::media::DeviceMode;
+
+namespace {
+
+TEST(PlayerKeyboard, TabAndArrowsReachPlayPauseAndStop) {
+    QTemporaryDir dir;
+    const QString song = dir.path() + "/Keys.wav";
+    ASSERT_TRUE(writeSilence(song, 60000));
+    PlayerWindow p;
+    auto& f = p.form;
+    ASSERT_TRUE(p.shown());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+    ASSERT_EQ(QApplication::focusWidget(), f.cmdDeviceWave->widget());
+    ASSERT_TRUE(chooseSong(f, song, [] {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                }).shown);
+    ASSERT_EQ(f.MMControl1->mode(), DeviceMode::Stopped);
+    // Offscreen Qt activates no window when a modal dialog closes, where a
+    // desktop gives the activation back to the player.
+    f.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+    ASSERT_EQ(QApplication::focusWidget(), f.cmdDeviceWave->widget());
+
+    const auto marqueeShown = [&] { return f.lblScroll1->control()->widget()->isVisible(); };
+    struct Row {
+        Qt::Key key;
+        const char* focused;  // a button of the bar
+        DeviceMode mode;
+        bool playing;  // the play display is up
+    };
+    const Row rows[] = {
+        {Qt::Key_Tab, "prevButton", DeviceMode::Stopped, false},
+        {Qt::Key_Right, "nextButton", DeviceMode::Stopped, false},
+        {Qt::Key_Right, "playButton", DeviceMode::Stopped, false},
+        {Qt::Key_Space, "playButton", DeviceMode::Playing, true},
+        {Qt::Key_Right, "pauseButton", DeviceMode::Playing, true},
+        {Qt::Key_Space, "pauseButton", DeviceMode::Paused, true},
+        {Qt::Key_Space, "pauseButton", DeviceMode::Playing, true},
+        {Qt::Key_Right, "backButton", DeviceMode::Playing, true},
+        {Qt::Key_Right, "stepButton", DeviceMode::Playing, true},
+        {Qt::Key_Right, "stopButton", DeviceMode::Playing, true},
+        {Qt::Key_Space, "playButton", DeviceMode::Stopped, false},
+    };
+    int step = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "step " << step++);
+        QTest::keyClick(QApplication::focusWidget(), row.key);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), row.focused);
+        EXPECT_TRUE(f.MMControl1->isAncestorOf(focus));
+        EXPECT_EQ(f.MMControl1->mode(), row.mode);
+        EXPECT_EQ(marqueeShown(), row.playing);
+        EXPECT_EQ(f.lblTitle->widget()->isVisible(), !row.playing);
+    }
+    // The bar is one stop: Tab leaves it for the position bar.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.hsbPosition->widget());
+}
+
+}  // namespace
