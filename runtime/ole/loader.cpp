@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/regularfile.h"
+#include "ole/moduleimage.h"
 #include "ole/registry.h"
 
 namespace formsrt::ole {
@@ -53,20 +55,30 @@ Module& load(const QString& path) {
         if (m->path == absolute)
             return *m;
     }
-    if (!QFileInfo(absolute).isFile()) {
-        moduleFailure(CreateError::Reason::ModuleMissing,
-                      QStringLiteral("the module \"%1\" does not exist").arg(absolute));
+    const auto notLoadable = [&](const QString& why) {
+        moduleFailure(CreateError::Reason::ModuleNotLoadable,
+                      QStringLiteral("the module \"%1\" cannot be loaded: %2").arg(absolute, why));
+    };
+    try {
+        const auto file = RegularFile::open(absolute);
+        if (!file) {
+            moduleFailure(CreateError::Reason::ModuleMissing,
+                          QStringLiteral("the module \"%1\" does not exist").arg(absolute));
+        }
+        if (const auto fault = moduleImageFault(*file))
+            notLoadable(*fault);
+    } catch (const CreateError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        notLoadable(e.description());
     }
     // RTLD_NODELETE: texts and objects a host still holds may point into the
     // module's static data (QStringLiteral, Qt's type registry), so closing
     // the module releases it without unmapping it.
     void* handle =
         dlopen(QFile::encodeName(absolute).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle) {
-        moduleFailure(CreateError::Reason::ModuleNotLoadable,
-                      QStringLiteral("the module \"%1\" cannot be loaded: %2")
-                          .arg(absolute, QString::fromLocal8Bit(dlerror())));
-    }
+    if (!handle)
+        notLoadable(QString::fromLocal8Bit(dlerror()));
     auto m = std::make_unique<Module>();
     m->path = absolute;
     m->handle = handle;

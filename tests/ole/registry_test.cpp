@@ -1,6 +1,7 @@
 // Classes found through the user's and the system's registries, entered by
 // the module's own registration.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,45 @@ TEST_F(Registry, AnUnknownProgrammaticIdIsNotRegistered) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("FormsrtTest.Nothing"))) << e.what();
         EXPECT_TRUE(e.description().contains(userFile)) << e.what();
     }
+}
+
+// A module file that dlopen would map past its end (a crash on first touch)
+// or that is no file at all is refused before it is loaded, naming it.
+TEST_F(Registry, AModuleCutShortOrNoFileIsRefusedNamingIt) {
+    QFile built(QStringLiteral(GAUGE_MODULE));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray whole = built.readAll();
+    struct Case {
+        const char* what;
+        qsizetype cut;  // bytes kept; 0 for a FIFO in the module's place
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut inside the ELF header", 40, "shorter than an ELF header"},
+        {"cut inside the program headers", 200, "cut short"},
+        {"cut inside a loaded segment", 32768, "cut short"},
+        {"a FIFO", 0, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("cut-%1.so").arg(c.cut));
+        if (c.cut == 0) {
+            ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile copy(path);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(whole.left(c.cut));
+        }
+        try {
+            registerServer(path, false);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const CreateError& e) {
+            EXPECT_EQ(e.reason(), CreateError::Reason::ModuleNotLoadable) << c.what;
+            EXPECT_EQ(e.number(), 48) << c.what;
+            EXPECT_TRUE(e.description().contains(path)) << e.what();
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.says))) << e.what();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(userFile));
 }
 
 }  // namespace

@@ -98,4 +98,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegsvrRefuses,
                                                  "does not exist"},
                                          Refusal{"no module named", {}, "usage"}));
 
+TEST_F(Regsvr, RefusesAModuleCutShortNamingIt) {
+    QFile built(QStringLiteral(GAUGE_MODULE));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QString cut = dir.filePath(QStringLiteral("libcut.so"));
+    QFile copy(cut);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(built.read(32768));
+    copy.close();
+
+    const Outcome run = regsvr({cut});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(cut) && run.err.contains(QLatin1String("cut short")))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(registry));
+}
+
 }  // namespace
