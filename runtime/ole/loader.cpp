@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 #include <vector>
@@ -37,6 +38,8 @@ int numberOf(CreateError::Reason reason) {
             return 48;
         case CreateError::Reason::ExportsMissing:
             return 453;
+        case CreateError::Reason::LookupFailed:
+            return static_cast<int>(ErrorNumber::PathFileAccessError);
         case CreateError::Reason::ClassNotRegistered:
         case CreateError::Reason::FactoryFailed:
             break;
@@ -110,13 +113,24 @@ QString classText(const Guid& classId, const QString& progId) {
                : QStringLiteral("class %1 (\"%2\")").arg(classId.toString(), progId);
 }
 
+// The answer of lookUp, its failure to read a file raised as CreateError.
+template <typename LookUp>
+auto lookUpOrFail(const QString& what, LookUp lookUp) {
+    try {
+        return lookUp();
+    } catch (const RuntimeError& e) {
+        throw CreateError(CreateError::Reason::LookupFailed,
+                          QStringLiteral("Cannot create %1: %2").arg(what, e.description()));
+    }
+}
+
 }  // namespace
 
 CreateError::CreateError(Reason reason, const QString& description)
     : RuntimeError(numberOf(reason), description), reason_(reason) {}
 
 Ref<IUnknown> createInstance(const Guid& classId, const QString& progId) {
-    const auto where = findClass(classId);
+    const auto where = lookUpOrFail(classText(classId, progId), [&] { return findClass(classId); });
     if (!where) {
         throw CreateError(
             CreateError::Reason::ClassNotRegistered,
@@ -127,6 +141,13 @@ Ref<IUnknown> createInstance(const Guid& classId, const QString& progId) {
     }
     const QString name = progId.isEmpty() ? where->progId : progId;
     const QString prefix = QStringLiteral("Cannot create %1: ").arg(classText(classId, name));
+    if (!QDir::isAbsolutePath(where->modulePath)) {
+        throw CreateError(CreateError::Reason::ModuleNotLoadable,
+                          prefix + QStringLiteral("the module path \"%1\" named in \"%2\" is "
+                                                  "relative; a registry names a module by its "
+                                                  "absolute path")
+                                       .arg(where->modulePath, where->foundIn));
+    }
     Module* module = nullptr;
     try {
         module = &load(where->modulePath);
@@ -152,7 +173,8 @@ Ref<IUnknown> createInstance(const Guid& classId, const QString& progId) {
 }
 
 Ref<IUnknown> createInstance(const QString& progId) {
-    const auto classId = classIdFromProgId(progId);
+    const auto classId = lookUpOrFail(QStringLiteral("\"%1\"").arg(progId),
+                                      [&] { return classIdFromProgId(progId); });
     if (!classId) {
         throw CreateError(
             CreateError::Reason::ClassNotRegistered,
