@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <utility>
 
+#include "core/atomicfile.h"
 #include "core/error.h"
 #include "core/settingsfile.h"
 #include "ole/inifile.h"
@@ -90,25 +90,6 @@ QString text(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// Replaces the file at path with bytes, whole or not at all. Raises
-// RuntimeError naming the file and the reason.
-void save(const QString& path, const QByteArray& bytes) {
-    const auto failed = [&](const QString& why) {
-        throw RuntimeError(static_cast<int>(ErrorNumber::PathFileAccessError),
-                           QStringLiteral("\"%1\" cannot be written: %2").arg(path, why));
-    };
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        failed(QStringLiteral("its folder \"%1\" cannot be made").arg(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        failed(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        failed(file.errorString());
-    if (!file.commit())
-        failed(file.errorString());
-}
-
 // Reads the registry of the registration scope, lets edit change it and
 // writes it back; Fail, with the reason kept, when it cannot be read or
 // written.
@@ -120,7 +101,7 @@ HResult changeRegistry(Edit edit) noexcept try {
     IniFile registry = IniFile::parse(before);
     edit(registry);
     if (const QByteArray after = registry.text(); after != before)
-        save(path, after);
+        writeFileAtomically(path, after);
     return HResult::Ok;
 } catch (const RuntimeError& e) {
     gRegistrationFailure = e.description();
