@@ -182,6 +182,11 @@ TEST_F(Regsvr, FailsNamingARegistryItCannotReadOrWrite) {
     const Case cases[] = {
         {"registering in a FIFO", fifo, {}, {module}, "not a regular file"},
         {"unregistering from a FIFO", fifo, {}, {unregister, module}, "not a regular file"},
+        {"registering in a device that refuses writes",
+         QStringLiteral("/dev/full"),
+         {},
+         {module},
+         "not a regular file"},
         {"registering past the process's file size limit",
          registry,
          smallFiles,
