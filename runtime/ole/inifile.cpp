@@ -195,6 +195,10 @@ QString fullKey(const QString& section, const QString& key) {
     return section.isEmpty() || section == QLatin1String("General") ? key : section + u'/' + key;
 }
 
+QByteArray lineEnd(const QByteArray& raw) {
+    return raw.endsWith("\r\n") ? "\r\n" : raw.endsWith('\n') ? "\n" : "";
+}
+
 bool isBlankLine(const QByteArray& raw) {
     return raw.trimmed().isEmpty();
 }
@@ -248,43 +252,47 @@ void IniFile::setValue(const QString& key, const QString& value) {
     const qsizetype slash = key.indexOf(u'/');
     const QString section = slash < 0 ? QStringLiteral("General") : key.first(slash);
     const QByteArray text =
-        escapedKey(slash < 0 ? key : key.sliced(slash + 1)) + '=' + escapedValue(value) + '\n';
+        escapedKey(slash < 0 ? key : key.sliced(slash + 1)) + '=' + escapedValue(value);
     const auto same = std::find_if(lines_.rbegin(), lines_.rend(), [&](const Line& line) {
         return line.kind == Line::Kind::Key && line.name == key;
     });
     if (same != lines_.rend()) {
         if (same->value != value) {
-            const bool crlf = same->raw.endsWith("\r\n");
-            same->raw = text.chopped(1) + (crlf ? "\r\n" : "\n");
+            same->raw = text + lineEnd(same->raw);
             same->value = value;
         }
         return;
     }
-    Line line{Line::Kind::Key, text, key, value};
-    // After the last key of the last section of that name.
-    qsizetype at = -1;
-    for (qsizetype i = qsizetype(lines_.size()) - 1; i >= 0 && at < 0; --i) {
-        if (lines_[std::size_t(i)].kind == Line::Kind::Section &&
-            lines_[std::size_t(i)].name == section) {
-            at = i + 1;
-            for (qsizetype j = at;
-                 j < qsizetype(lines_.size()) && lines_[std::size_t(j)].kind != Line::Kind::Section;
-                 ++j) {
-                if (lines_[std::size_t(j)].kind == Line::Kind::Key)
-                    at = j + 1;
-            }
+    const QByteArray firstEnd = lines_.empty() ? QByteArray() : lineEnd(lines_.front().raw);
+    const QByteArray eol = firstEnd.isEmpty() ? QByteArray("\n") : firstEnd;
+    // What goes after a last line without a line end starts with one, so that
+    // removing it again gives back the file as it was.
+    const auto endBefore = [&](std::size_t at) {
+        return at > 0 && lineEnd(lines_[at - 1].raw).isEmpty() ? eol : QByteArray();
+    };
+    // After the last key of the last section of that name that has keys; a
+    // section without any is left alone, so that removing the key again
+    // cannot take it away.
+    std::optional<std::size_t> at;
+    for (std::size_t i = lines_.size(); i-- > 0 && !at;) {
+        if (lines_[i].kind != Line::Kind::Section || lines_[i].name != section)
+            continue;
+        for (std::size_t j = i + 1; j < lines_.size() && lines_[j].kind != Line::Kind::Section;
+             ++j) {
+            if (lines_[j].kind == Line::Kind::Key)
+                at = j + 1;
         }
     }
-    if (at >= 0) {
-        lines_.insert(lines_.begin() + at, std::move(line));
+    if (at) {
+        lines_.insert(lines_.begin() + std::ptrdiff_t(*at),
+                      {Line::Kind::Key, endBefore(*at) + text + eol, key, value});
         return;
     }
-    if (!lines_.empty() && !lines_.back().raw.endsWith('\n'))
-        lines_.back().raw += '\n';
-    if (!lines_.empty() && !isBlankLine(lines_.back().raw))
-        lines_.push_back({Line::Kind::Other, "\n", {}, {}});
-    lines_.push_back({Line::Kind::Section, '[' + escapedKey(section) + "]\n", section, {}});
-    lines_.push_back(std::move(line));
+    // A new section follows a blank line of its own, which goes with it.
+    if (!lines_.empty())
+        lines_.push_back({Line::Kind::Other, endBefore(lines_.size()) + eol, {}, {}});
+    lines_.push_back({Line::Kind::Section, '[' + escapedKey(section) + ']' + eol, section, {}});
+    lines_.push_back({Line::Kind::Key, text + eol, key, value});
 }
 
 void IniFile::removeGroup(const QString& key) {
@@ -296,7 +304,8 @@ void IniFile::removeGroup(const QString& key) {
     for (std::size_t i = 0; i < lines_.size(); ++i)
         gone[i] = removed(lines_[i]);
     // A section emptied here, holding nothing but blank lines now, goes too:
-    // with its blank lines, or, where it had none, the blank line before it.
+    // with its blank lines, or, where it had none (the last section), with
+    // the blank line before it, so that what setValue added goes whole.
     for (std::size_t header = 0; header < lines_.size(); ++header) {
         if (lines_[header].kind != Line::Kind::Section)
             continue;
@@ -315,8 +324,11 @@ void IniFile::removeGroup(const QString& key) {
         if (!emptied || keeps)
             continue;
         std::fill(gone.begin() + std::ptrdiff_t(header), gone.begin() + std::ptrdiff_t(end), true);
-        if (!blanks && header > 0 && !gone[header - 1] && isBlankLine(lines_[header - 1].raw))
-            gone[header - 1] = true;
+        std::size_t before = header;
+        while (before > 0 && gone[before - 1])
+            --before;
+        if (!blanks && before > 0 && isBlankLine(lines_[before - 1].raw))
+            gone[before - 1] = true;
     }
     std::vector<Line> kept;
     for (std::size_t i = 0; i < lines_.size(); ++i) {

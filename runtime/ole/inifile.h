@@ -32,8 +32,9 @@ public:
     std::vector<Entry> entries() const;
     std::optional<QString> value(const QString& key) const;
 
-    // Rewrites the line of key, or adds one at the end of its section (a new
-    // section at the end of the file).
+    // Rewrites the line of key, or adds one after the last key of its
+    // section; a new section at the end of the file when none of that name
+    // has keys yet.
     void setValue(const QString& key, const QString& value);
     // Removes key and every key under "key/"; a section left without lines
     // of its own goes with them, so that it is removed as it was added.
