@@ -1,6 +1,8 @@
 #include "ole/inifile.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace formsrt::ole {
 
@@ -114,42 +116,26 @@ void appendCode(const QString& s, qsizetype& i, int base, qsizetype most, QStrin
     i = end - 1;
 }
 
+// The characters that a letter after a backslash names.
+constexpr std::pair<char16_t, char16_t> kEscapes[] = {
+    {u'a', u'\a'}, {u'b', u'\b'},  {u'f', u'\f'}, {u'n', u'\n'},  {u'r', u'\r'}, {u't', u'\t'},
+    {u'v', u'\v'}, {u'\\', u'\\'}, {u'"', u'"'},  {u'\'', u'\''}, {u'?', u'?'},
+};
+
 // Reads the escape after a backslash at i; leaves i on its last character.
 void unescape(const QString& s, qsizetype& i, QString& out) {
     if (++i >= s.size())
         return;
-    const QChar c = s[i];
-    switch (c.unicode()) {
-        case u'a':
-            out += u'\a';
-            break;
-        case u'b':
-            out += u'\b';
-            break;
-        case u'f':
-            out += u'\f';
-            break;
-        case u'n':
-            out += u'\n';
-            break;
-        case u'r':
-            out += u'\r';
-            break;
-        case u't':
-            out += u'\t';
-            break;
-        case u'v':
-            out += u'\v';
-            break;
-        case u'x':
-            ++i;
-            appendCode(s, i, 16, 4, out);
-            break;
-        default:
-            if (digitValue(c, 8) >= 0)
-                appendCode(s, i, 8, 3, out);
-            else if (c == u'\\' || c == u'"' || c == u'\'' || c == u'?')
-                out += c;
+    const char16_t c = s[i].unicode();
+    const auto named = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                    [&](const auto& e) { return e.first == c; });
+    if (named != std::end(kEscapes)) {
+        out += QChar(named->second);
+    } else if (c == u'x') {
+        ++i;
+        appendCode(s, i, 16, 4, out);
+    } else if (digitValue(QChar(c), 8) >= 0) {
+        appendCode(s, i, 8, 3, out);
     }
 }
 
