@@ -62,19 +62,23 @@ Module& load(const QString& path) {
         moduleFailure(CreateError::Reason::ModuleNotLoadable,
                       QStringLiteral("the module \"%1\" cannot be loaded: %2").arg(absolute, why));
     };
+    // Checked before dlopen, which would map a file cut short all the same.
+    bool absent = false;
+    std::optional<QString> fault;
     try {
         const auto file = RegularFile::open(absolute);
-        if (!file) {
-            moduleFailure(CreateError::Reason::ModuleMissing,
-                          QStringLiteral("the module \"%1\" does not exist").arg(absolute));
-        }
-        if (const auto fault = moduleImageFault(*file))
-            notLoadable(*fault);
-    } catch (const CreateError&) {
-        throw;
+        absent = !file;
+        if (file)
+            fault = moduleImageFault(*file);
     } catch (const RuntimeError& e) {
-        notLoadable(e.description());
+        fault = e.description();
     }
+    if (absent) {
+        moduleFailure(CreateError::Reason::ModuleMissing,
+                      QStringLiteral("the module \"%1\" does not exist").arg(absolute));
+    }
+    if (fault)
+        notLoadable(*fault);
     // RTLD_NODELETE: texts and objects a host still holds may point into the
     // module's static data (QStringLiteral, Qt's type registry), so closing
     // the module releases it without unmapping it.
