@@ -28,7 +28,7 @@ std::optional<QString> moduleImageFault(const RegularFile& file) {
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
         return QStringLiteral("it is not an ELF file");
     if (header.e_ident[EI_CLASS] != kNativeClass || header.e_phentsize != sizeof(ElfW(Phdr)))
-        return QStringLiteral("it is an ELF file of another word size");
+        return QStringLiteral("it is an ELF file of another word size or layout");
     const std::uint64_t tableSize = std::uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
     if (!within(header.e_phoff, tableSize, size))
         return QStringLiteral(
