@@ -1,10 +1,12 @@
 #include "core/propertybag.h"
 
+#include <QHash>
 #include <QList>
 #include <algorithm>
 
 #include "core/error.h"
 #include "core/font.h"
+#include "core/settingsfile.h"
 
 namespace formsrt {
 
@@ -270,20 +272,37 @@ QByteArray PropertyBag::serialize() const {
 }
 
 PropertyBag PropertyBag::parse(const QByteArray& text) {
+    if (text.size() > kMaxSettingsSize)
+        settingsTooLarge(QStringLiteral("the bag's text"), text.size());
     PropertyBag bag;
+    // Where each name (case folded) went, so that a repeated name replaces
+    // its entry without a search through the bag.
+    QHash<QString, std::size_t> places;
     int line = 0;
-    for (const QByteArray& raw : text.split('\n')) {
+    const QByteArrayView all(text);
+    for (qsizetype start = 0; start <= all.size();) {
         ++line;
-        const QByteArray s = raw.trimmed();
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView s = all.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (s.isEmpty() || s.startsWith('#'))
             continue;
         const qsizetype eq = s.indexOf(" = ");
         if (eq <= 0)
             formatError(line, QStringLiteral("'name = Type value' expected"));
-        const QString name = QString::fromUtf8(s.left(eq).trimmed());
+        const QString name = QString::fromUtf8(s.first(eq).trimmed());
         if (name.isEmpty() || name.contains(QLatin1Char(' ')))
             formatError(line, QStringLiteral("a name without blanks expected"));
-        bag.set(name, parseValue(s.mid(eq + 3).trimmed(), line));
+        Variant value = parseValue(s.sliced(eq + 3).trimmed().toByteArray(), line);
+        const QString key = name.toCaseFolded();
+        if (const auto place = places.constFind(key); place != places.cend()) {
+            bag.entries_[*place].second = std::move(value);
+        } else {
+            places.insert(key, bag.entries_.size());
+            bag.entries_.emplace_back(name, std::move(value));
+        }
     }
     return bag;
 }

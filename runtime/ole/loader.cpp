@@ -2,10 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 #include <vector>
 
+#include "core/regularfile.h"
+#include "ole/moduleimage.h"
 #include "ole/registry.h"
 
 namespace formsrt::ole {
@@ -35,6 +38,8 @@ int numberOf(CreateError::Reason reason) {
             return 48;
         case CreateError::Reason::ExportsMissing:
             return 453;
+        case CreateError::Reason::LookupFailed:
+            return static_cast<int>(ErrorNumber::PathFileAccessError);
         case CreateError::Reason::ClassNotRegistered:
         case CreateError::Reason::FactoryFailed:
             break;
@@ -53,20 +58,34 @@ Module& load(const QString& path) {
         if (m->path == absolute)
             return *m;
     }
-    if (!QFileInfo(absolute).isFile()) {
+    const auto notLoadable = [&](const QString& why) {
+        moduleFailure(CreateError::Reason::ModuleNotLoadable,
+                      QStringLiteral("the module \"%1\" cannot be loaded: %2").arg(absolute, why));
+    };
+    // Checked before dlopen, which would map a file cut short all the same.
+    bool absent = false;
+    std::optional<QString> fault;
+    try {
+        const auto file = RegularFile::open(absolute);
+        absent = !file;
+        if (file)
+            fault = moduleImageFault(*file);
+    } catch (const RuntimeError& e) {
+        fault = e.description();
+    }
+    if (absent) {
         moduleFailure(CreateError::Reason::ModuleMissing,
                       QStringLiteral("the module \"%1\" does not exist").arg(absolute));
     }
+    if (fault)
+        notLoadable(*fault);
     // RTLD_NODELETE: texts and objects a host still holds may point into the
     // module's static data (QStringLiteral, Qt's type registry), so closing
     // the module releases it without unmapping it.
     void* handle =
         dlopen(QFile::encodeName(absolute).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle) {
-        moduleFailure(CreateError::Reason::ModuleNotLoadable,
-                      QStringLiteral("the module \"%1\" cannot be loaded: %2")
-                          .arg(absolute, QString::fromLocal8Bit(dlerror())));
-    }
+    if (!handle)
+        notLoadable(QString::fromLocal8Bit(dlerror()));
     auto m = std::make_unique<Module>();
     m->path = absolute;
     m->handle = handle;
@@ -98,13 +117,24 @@ QString classText(const Guid& classId, const QString& progId) {
                : QStringLiteral("class %1 (\"%2\")").arg(classId.toString(), progId);
 }
 
+// The answer of lookUp, its failure to read a file raised as CreateError.
+template <typename LookUp>
+auto lookUpOrFail(const QString& what, LookUp lookUp) {
+    try {
+        return lookUp();
+    } catch (const RuntimeError& e) {
+        throw CreateError(CreateError::Reason::LookupFailed,
+                          QStringLiteral("Cannot create %1: %2").arg(what, e.description()));
+    }
+}
+
 }  // namespace
 
 CreateError::CreateError(Reason reason, const QString& description)
     : RuntimeError(numberOf(reason), description), reason_(reason) {}
 
 Ref<IUnknown> createInstance(const Guid& classId, const QString& progId) {
-    const auto where = findClass(classId);
+    const auto where = lookUpOrFail(classText(classId, progId), [&] { return findClass(classId); });
     if (!where) {
         throw CreateError(
             CreateError::Reason::ClassNotRegistered,
@@ -115,6 +145,13 @@ Ref<IUnknown> createInstance(const Guid& classId, const QString& progId) {
     }
     const QString name = progId.isEmpty() ? where->progId : progId;
     const QString prefix = QStringLiteral("Cannot create %1: ").arg(classText(classId, name));
+    if (!QDir::isAbsolutePath(where->modulePath)) {
+        throw CreateError(CreateError::Reason::ModuleNotLoadable,
+                          prefix + QStringLiteral("the module path \"%1\" named in \"%2\" is "
+                                                  "relative; a registry names a module by its "
+                                                  "absolute path")
+                                       .arg(where->modulePath, where->foundIn));
+    }
     Module* module = nullptr;
     try {
         module = &load(where->modulePath);
@@ -140,7 +177,8 @@ Ref<IUnknown> createInstance(const Guid& classId, const QString& progId) {
 }
 
 Ref<IUnknown> createInstance(const QString& progId) {
-    const auto classId = classIdFromProgId(progId);
+    const auto classId = lookUpOrFail(QStringLiteral("\"%1\"").arg(progId),
+                                      [&] { return classIdFromProgId(progId); });
     if (!classId) {
         throw CreateError(
             CreateError::Reason::ClassNotRegistered,

@@ -19,8 +19,10 @@ class CreateError : public RuntimeError {
 public:
     enum class Reason {
         ClassNotRegistered,  // 429, in no manifest or registry
+        LookupFailed,        // 75, a manifest or registry cannot be read
         ModuleMissing,       // 53, the registered file is not there
-        ModuleNotLoadable,   // 48, dlopen refused it
+        ModuleNotLoadable,   // 48, refused: cut short, no regular file, a
+                             // registry's relative path, or dlopen's refusal
         ExportsMissing,      // 453, not a component module
         FactoryFailed,       // 429, the module's factory refused
     };

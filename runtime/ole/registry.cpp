@@ -5,13 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <utility>
+
+#include "core/atomicfile.h"
+#include "core/error.h"
+#include "core/settingsfile.h"
+#include "ole/inifile.h"
 
 namespace formsrt::ole {
 
 namespace {
 
 RegistryScope gScope = RegistryScope::User;
+QString gRegistrationFailure;
 
 QString programPath() {
     return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
@@ -21,55 +27,61 @@ QString classKey(const Guid& id) {
     return QStringLiteral("Classes/") + id.toString();
 }
 
+// The settings in path, none when there is no such file. Raises RuntimeError
+// naming the file when it cannot be read.
+IniFile readIni(const QString& path) {
+    return IniFile::parse(readSettingsFile(path).value_or(QByteArray()));
+}
+
+// The section of a manifest's key, and the name in it.
+std::pair<QString, QString> split(const QString& key) {
+    const qsizetype slash = key.indexOf(u'/');
+    return slash < 0 ? std::pair{QString(), key}
+                     : std::pair{key.first(slash), key.sliced(slash + 1)};
+}
+
 std::optional<ClassLocation> findInManifest(const Guid& classId) {
     const QString path = manifestPath();
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    QSettings manifest(path, QSettings::IniFormat);
-    for (const QString& group : manifest.childGroups()) {
-        const auto id = Guid::parse(group);
-        if (!id || *id != classId)
+    const IniFile manifest = readIni(path);
+    for (const IniFile::Entry& e : manifest.entries()) {
+        const QString group = split(e.key).first;
+        if (Guid::parse(group) != classId)
             continue;
-        const QString module = manifest.value(group + QStringLiteral("/Module")).toString();
-        return ClassLocation{classId, manifest.value(group + QStringLiteral("/ProgID")).toString(),
-                             QDir(QFileInfo(programPath()).absolutePath()).absoluteFilePath(module),
-                             path};
+        const QString module =
+            manifest.value(group + QStringLiteral("/Module")).value_or(QString());
+        return ClassLocation{
+            classId, manifest.value(group + QStringLiteral("/ProgID")).value_or(QString()),
+            QDir(QFileInfo(programPath()).absolutePath()).absoluteFilePath(module), path};
     }
     return std::nullopt;
 }
 
 std::optional<ClassLocation> findInRegistry(const QString& path, const Guid& classId) {
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    QSettings registry(path, QSettings::IniFormat);
+    const IniFile registry = readIni(path);
     const QString key = classKey(classId);
-    if (!registry.contains(key + QStringLiteral("/Module")))
+    const auto module = registry.value(key + QStringLiteral("/Module"));
+    if (!module)
         return std::nullopt;
-    return ClassLocation{classId, registry.value(key + QStringLiteral("/ProgID")).toString(),
-                         registry.value(key + QStringLiteral("/Module")).toString(), path};
+    return ClassLocation{classId,
+                         registry.value(key + QStringLiteral("/ProgID")).value_or(QString()),
+                         *module, path};
 }
 
 std::optional<Guid> progIdInManifest(const QString& progId) {
-    const QString path = manifestPath();
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    QSettings manifest(path, QSettings::IniFormat);
-    for (const QString& group : manifest.childGroups()) {
-        const QString name = manifest.value(group + QStringLiteral("/ProgID")).toString();
-        if (name.compare(progId, Qt::CaseInsensitive) == 0)
+    for (const IniFile::Entry& e : readIni(manifestPath()).entries()) {
+        const auto [group, name] = split(e.key);
+        if (name == QLatin1String("ProgID") && e.value.compare(progId, Qt::CaseInsensitive) == 0)
             return Guid::parse(group);
     }
     return std::nullopt;
 }
 
 std::optional<Guid> progIdInRegistry(const QString& path, const QString& progId) {
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    QSettings registry(path, QSettings::IniFormat);
-    registry.beginGroup(QStringLiteral("ProgIDs"));
-    for (const QString& key : registry.childKeys()) {
-        if (key.compare(progId, Qt::CaseInsensitive) == 0)
-            return Guid::parse(registry.value(key).toString());
+    const QString prefix = QStringLiteral("ProgIDs/");
+    for (const IniFile::Entry& e : readIni(path).entries()) {
+        if (e.key.startsWith(prefix) &&
+            QStringView(e.key).sliced(prefix.size()).compare(progId, Qt::CaseInsensitive) == 0)
+            return Guid::parse(e.value);
     }
     return std::nullopt;
 }
@@ -78,9 +90,25 @@ QString text(const char* s) {
     return QString::fromUtf8(s);
 }
 
-HResult finish(QSettings& registry) {
-    registry.sync();
-    return registry.status() == QSettings::NoError ? HResult::Ok : HResult::Fail;
+// Reads the registry of the registration scope, lets edit change it and
+// writes it back; Fail, with the reason kept, when it cannot be read or
+// written.
+template <typename Edit>
+HResult changeRegistry(Edit edit) noexcept try {
+    gRegistrationFailure.clear();
+    const QString path = registryPath(gScope);
+    const QByteArray before = readSettingsFile(path).value_or(QByteArray());
+    IniFile registry = IniFile::parse(before);
+    edit(registry);
+    if (const QByteArray after = registry.text(); after != before)
+        writeFileAtomically(path, after);
+    return HResult::Ok;
+} catch (const RuntimeError& e) {
+    gRegistrationFailure = e.description();
+    return HResult::Fail;
+} catch (const std::exception& e) {
+    gRegistrationFailure = QString::fromLocal8Bit(e.what());
+    return HResult::Fail;
 }
 
 }  // namespace
@@ -127,43 +155,43 @@ RegistryScope registrationScope() {
     return gScope;
 }
 
-HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexcept try {
-    QSettings registry(registryPath(gScope), QSettings::IniFormat);
-    const TypeLibraryInfo& lib = info.typeLibrary;
-    const QString libKey = QStringLiteral("TypeLibs/") + lib.id.toString();
-    registry.setValue(libKey + QStringLiteral("/Name"), text(lib.name));
-    registry.setValue(libKey + QStringLiteral("/Description"), text(lib.description));
-    registry.setValue(libKey + QStringLiteral("/Version"),
-                      QStringLiteral("%1.%2").arg(lib.majorVersion).arg(lib.minorVersion));
-    registry.setValue(libKey + QStringLiteral("/Locale"),
-                      QStringLiteral("0x%1").arg(lib.locale, 0, 16));
-    registry.setValue(libKey + QStringLiteral("/Module"), modulePath);
-    for (const ClassInfo& c : lib.classes) {
-        const QString key = classKey(c.classId);
-        registry.setValue(key + QStringLiteral("/Name"), text(c.name));
-        registry.setValue(key + QStringLiteral("/Module"), modulePath);
-        registry.setValue(key + QStringLiteral("/ProgID"), text(c.progId));
-        registry.setValue(key + QStringLiteral("/TypeLib"), lib.id.toString());
-        if (c.control)
-            registry.setValue(key + QStringLiteral("/Control"), true);
-        registry.setValue(QStringLiteral("ProgIDs/") + text(c.progId), c.classId.toString());
-    }
-    return finish(registry);
-} catch (...) {
-    return HResult::Fail;
+QString registrationFailure() {
+    return gRegistrationFailure;
 }
 
-HResult unregisterModule(const ModuleInfo& info) noexcept try {
-    QSettings registry(registryPath(gScope), QSettings::IniFormat);
-    const TypeLibraryInfo& lib = info.typeLibrary;
-    registry.remove(QStringLiteral("TypeLibs/") + lib.id.toString());
-    for (const ClassInfo& c : lib.classes) {
-        registry.remove(classKey(c.classId));
-        registry.remove(QStringLiteral("ProgIDs/") + text(c.progId));
-    }
-    return finish(registry);
-} catch (...) {
-    return HResult::Fail;
+HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexcept {
+    return changeRegistry([&](IniFile& registry) {
+        const TypeLibraryInfo& lib = info.typeLibrary;
+        const QString libKey = QStringLiteral("TypeLibs/") + lib.id.toString();
+        registry.setValue(libKey + QStringLiteral("/Name"), text(lib.name));
+        registry.setValue(libKey + QStringLiteral("/Description"), text(lib.description));
+        registry.setValue(libKey + QStringLiteral("/Version"),
+                          QStringLiteral("%1.%2").arg(lib.majorVersion).arg(lib.minorVersion));
+        registry.setValue(libKey + QStringLiteral("/Locale"),
+                          QStringLiteral("0x%1").arg(lib.locale, 0, 16));
+        registry.setValue(libKey + QStringLiteral("/Module"), modulePath);
+        for (const ClassInfo& c : lib.classes) {
+            const QString key = classKey(c.classId);
+            registry.setValue(key + QStringLiteral("/Name"), text(c.name));
+            registry.setValue(key + QStringLiteral("/Module"), modulePath);
+            registry.setValue(key + QStringLiteral("/ProgID"), text(c.progId));
+            registry.setValue(key + QStringLiteral("/TypeLib"), lib.id.toString());
+            if (c.control)
+                registry.setValue(key + QStringLiteral("/Control"), QStringLiteral("true"));
+            registry.setValue(QStringLiteral("ProgIDs/") + text(c.progId), c.classId.toString());
+        }
+    });
+}
+
+HResult unregisterModule(const ModuleInfo& info) noexcept {
+    return changeRegistry([&](IniFile& registry) {
+        const TypeLibraryInfo& lib = info.typeLibrary;
+        registry.removeGroup(QStringLiteral("TypeLibs/") + lib.id.toString());
+        for (const ClassInfo& c : lib.classes) {
+            registry.removeGroup(classKey(c.classId));
+            registry.removeGroup(QStringLiteral("ProgIDs/") + text(c.progId));
+        }
+    });
 }
 
 QString modulePathOf(const void* address) {

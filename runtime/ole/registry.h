@@ -15,7 +15,15 @@
 //   Module=libzykScroller.so
 //   ProgID=Scroller.zykScroller
 //
-// A registry is a QSettings INI file, rewritten atomically on every change:
+// A module path in a registry must be absolute: a relative one is refused,
+// never looked for in the folder the program was started from.
+//
+// Each file is read only when it is a regular file of at most
+// kMaxSettingsSize bytes; anything else raises RuntimeError naming it.
+//
+// A registry is an INI file in Qt's settings format, edited line by line
+// (what registering does not enter stays byte for byte) and replaced
+// atomically on every change:
 //
 //   Classes/<clsid>/Module, /ProgID, /Name, /TypeLib, /Control=true
 //   ProgIDs/<progid> = <clsid>
@@ -32,7 +40,7 @@ namespace formsrt::ole {
 struct ClassLocation {
     Guid classId;
     QString progId;      // may be empty
-    QString modulePath;  // absolute
+    QString modulePath;  // a manifest's made absolute; a registry's as written
     QString foundIn;     // the manifest or registry file that named it
 };
 
@@ -42,9 +50,10 @@ QString manifestPath();  // of the running program
 QString registryPath(RegistryScope scope);
 
 // The first of manifest, user registry, system registry that knows clsid.
+// Raises RuntimeError naming a file that cannot be read.
 std::optional<ClassLocation> findClass(const Guid& classId);
 // The class id a programmatic id names (matched without regard to case),
-// searched in the same order.
+// searched in the same order. Raises RuntimeError as findClass does.
 std::optional<Guid> classIdFromProgId(const QString& progId);
 
 // Where DllRegisterServer writes; the user's registry unless a tool chose
@@ -54,9 +63,13 @@ RegistryScope registrationScope();
 
 // The work of a module's DllRegisterServer / DllUnregisterServer: enters or
 // removes every class, programmatic id and the type library of info, with
-// modulePath as the module. Returns Fail when the registry cannot be written.
+// modulePath as the module. Returns Fail when the registry cannot be read or
+// written, and registrationFailure() then says why, naming the file.
 HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexcept;
 HResult unregisterModule(const ModuleInfo& info) noexcept;
+// Why the last registerModule or unregisterModule failed; empty after one
+// that succeeded.
+QString registrationFailure();
 
 // The path of the loaded module holding address (dladdr), empty if none.
 QString modulePathOf(const void* address);

@@ -1,11 +1,17 @@
 #include "core/propertybag.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <functional>
 
 #include "core/error.h"
 #include "core/font.h"
+#include "core/settingsfile.h"
 
 using formsrt::Font;
 using formsrt::PropertyBag;
@@ -129,6 +135,75 @@ TEST(PropertyBagTest, MalformedTextIsAnErrorNamingTheLine) {
             EXPECT_EQ(e.number(), 321) << in;
             EXPECT_TRUE(e.description().contains("line 2")) << e.description().toStdString();
         }
+    }
+}
+
+// n lines made of prefix, the line's number and suffix.
+QByteArray lines(int n, const QByteArray& prefix, const QByteArray& suffix) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += prefix + QByteArray::number(i) + suffix + '\n';
+    return out;
+}
+
+// Parses text in a child process whose address space may grow by at most
+// headroom bytes; true when it parsed to the expected number of entries.
+bool parsesWithin(const QByteArray& text, long headroom, std::size_t entries) {
+    const pid_t child = fork();
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = rlim_t(pages * sysconf(_SC_PAGESIZE) + headroom);
+        const rlimit bound{limit, limit};
+        setrlimit(RLIMIT_AS, &bound);
+        try {
+            _exit(PropertyBag::parse(text).size() == entries ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(PropertyBagTest, LargeTextsParseInMemoryLinearInTheirSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any bound";
+#endif
+    struct Case {
+        const char* what;
+        QByteArray text;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {"10 MB of comment lines", QByteArray(10'000'000, '#').replace("##", "#\n"), 0},
+        {"a 10 MB text", "Text = String \"" + QByteArray(10'000'000, 'x') + "\"\n", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(parsesWithin(c.text, 8 * c.text.size(), c.entries)) << c.what;
+}
+
+TEST(PropertyBagTest, ManyEntriesAndRepeatedNamesParseToTheLastValueInTheFirstPlace) {
+    const int n = 300'000;
+    const PropertyBag bag =
+        PropertyBag::parse(lines(n, "Entry", " = Long 1") + lines(n, "ENTRY", " = Long 2"));
+    ASSERT_EQ(bag.size(), std::size_t(n));
+    for (const int i : {0, n / 2, n - 1}) {
+        EXPECT_EQ(bag.entries()[std::size_t(i)].first, "Entry" + QString::number(i));
+        EXPECT_EQ(bag.read("entry" + QString::number(i), {}).toInt32(), 2);
+    }
+}
+
+TEST(PropertyBagTest, ATextBeyondTheLimitIsRefusedNamingItsSize) {
+    const QByteArray text = QByteArray(formsrt::kMaxSettingsSize, '#').replace("##", "#\n") + "x";
+    try {
+        PropertyBag::parse(text);
+        ADD_FAILURE() << "accepted";
+    } catch (const formsrt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 321);
+        EXPECT_TRUE(e.description().contains(QString::number(text.size())))
+            << e.description().toStdString();
     }
 }
 

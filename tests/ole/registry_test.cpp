@@ -1,12 +1,16 @@
 // Classes found through the user's and the system's registries, entered by
 // the module's own registration.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
 
+#include "core/settingsfile.h"
 #include "gauge.h"
 #include "ole/dispatch.h"
 #include "ole/loader.h"
@@ -111,6 +115,148 @@ TEST_F(Registry, AnUnknownProgrammaticIdIsNotRegistered) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("FormsrtTest.Nothing"))) << e.what();
         EXPECT_TRUE(e.description().contains(userFile)) << e.what();
     }
+}
+
+// A module file that dlopen would map past its end (a crash on first touch)
+// or that is no file at all is refused before it is loaded, naming it.
+TEST_F(Registry, AModuleCutShortOrNoFileIsRefusedNamingIt) {
+    QFile built(QStringLiteral(GAUGE_MODULE));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray whole = built.readAll();
+    struct Case {
+        const char* what;
+        qsizetype cut;  // bytes kept; 0 for a FIFO in the module's place
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut inside the ELF header", 40, "shorter than an ELF header"},
+        {"cut inside the program headers", 200, "cut short"},
+        {"cut inside a loaded segment", 32768, "cut short"},
+        {"a FIFO", 0, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("cut-%1.so").arg(c.cut));
+        if (c.cut == 0) {
+            ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile copy(path);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(whole.left(c.cut));
+        }
+        try {
+            registerServer(path, false);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const CreateError& e) {
+            EXPECT_EQ(e.reason(), CreateError::Reason::ModuleNotLoadable) << c.what;
+            EXPECT_EQ(e.number(), 48) << c.what;
+            EXPECT_TRUE(e.description().contains(path)) << e.what();
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.says))) << e.what();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(userFile));
+}
+
+// Puts something other than a small regular file where a settings file is
+// looked for, and takes it away again.
+class Misplaced {
+public:
+    enum class Kind { Fifo, Folder, Oversized };
+    Misplaced(const QString& path, Kind kind) : path_(path) {
+        takeAway();  // what a run that was killed left behind
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray name = QFile::encodeName(path);
+        switch (kind) {
+            case Kind::Fifo:
+                made_ = mkfifo(name.constData(), 0600) == 0;
+                break;
+            case Kind::Folder:
+                made_ = QDir().mkdir(path);
+                break;
+            case Kind::Oversized: {
+                QFile file(path);  // sparse: costs no disk
+                made_ = file.open(QIODevice::WriteOnly) && file.resize(kMaxSettingsSize + 1);
+                break;
+            }
+        }
+    }
+    ~Misplaced() { takeAway(); }
+    bool made() const { return made_; }
+
+private:
+    void takeAway() const {
+        QDir().rmdir(path_);
+        QFile::remove(path_);
+    }
+    QString path_;
+    bool made_ = false;
+};
+
+// A manifest or registry that is a FIFO, a folder or too large is an error
+// naming it, never a hang, a search through gigabytes or "not registered".
+TEST_F(Registry, ASettingsFileThatCannotBeReadIsAnErrorNamingIt) {
+    using Kind = Misplaced::Kind;
+    struct Case {
+        const char* which;
+        Kind kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"manifest", Kind::Fifo, "not a regular file"},
+        {"manifest", Kind::Folder, "not a regular file"},
+        {"manifest", Kind::Oversized, "bytes, more than"},
+        {"user", Kind::Fifo, "not a regular file"},
+        {"user", Kind::Oversized, "bytes, more than"},
+        {"system", Kind::Fifo, "not a regular file"},
+        {"system", Kind::Folder, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const QString which = QLatin1String(c.which);
+        const QString path = which == QLatin1String("manifest") ? manifestPath()
+                             : which == QLatin1String("user")   ? userFile
+                                                                : systemFile;
+        const Misplaced thing(path, c.kind);
+        ASSERT_TRUE(thing.made()) << c.which;
+        const auto lookUps = {
+            std::function([] { createInstance(gauge::Gauge::classId); }),
+            std::function([] { createInstance(QStringLiteral("FormsrtTest.Gauge")); }),
+        };
+        for (const auto& lookUp : lookUps) {
+            try {
+                lookUp();
+                ADD_FAILURE() << c.which << ": created";
+            } catch (const CreateError& e) {
+                EXPECT_EQ(e.reason(), CreateError::Reason::LookupFailed) << e.what();
+                EXPECT_EQ(e.number(), 75) << e.what();
+                EXPECT_TRUE(e.description().contains(path)) << e.what();
+                EXPECT_TRUE(e.description().contains(QLatin1String(c.says))) << e.what();
+            }
+        }
+    }
+}
+
+// A registry's relative module path is not looked for in the working folder,
+// even when a module of that name is there.
+TEST_F(Registry, ARelativeModuleInARegistryIsRefused) {
+    const QFileInfo gaugeFile(QStringLiteral(GAUGE_MODULE));
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(gaugeFile.absolutePath()));
+    QDir().mkpath(QFileInfo(userFile).absolutePath());
+    QFile registry(userFile);
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write("[Classes]\n" + QUrl::toPercentEncoding(gauge::Gauge::classId.toString()) +
+                   "\\Module=" + QFile::encodeName(gaugeFile.fileName()) + "\n");
+    registry.close();
+    try {
+        createInstance(gauge::Gauge::classId);
+        ADD_FAILURE() << "loaded from the working folder";
+    } catch (const CreateError& e) {
+        EXPECT_EQ(e.reason(), CreateError::Reason::ModuleNotLoadable) << e.what();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("\"%1\"").arg(gaugeFile.fileName())))
+            << e.what();
+        EXPECT_TRUE(e.description().contains(userFile)) << e.what();
+    }
+    EXPECT_TRUE(loadedModules().isEmpty());
+    QDir::setCurrent(cwd);
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // regsvr registers and unregisters a module in a private registry and
 // leaves it as it was; it refuses what is not a self-registering module.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
+#include <functional>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -19,13 +25,18 @@ class Regsvr : public testing::Test {
 protected:
     Regsvr() : registry(dir.filePath(QStringLiteral("registry.ini"))) {}
 
-    Outcome regsvr(const QStringList& args) const {
+    // Runs regsvr on args with file as the user's registry; inChild runs in
+    // the child process before regsvr starts.
+    Outcome regsvr(const QStringList& args, const QString& file = {},
+                   const std::function<void()>& inChild = {}) const {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FORMSRT_REGISTRY"), registry);
+        env.insert(QStringLiteral("FORMSRT_REGISTRY"), file.isEmpty() ? registry : file);
         env.insert(QStringLiteral("FORMSRT_SYSTEM_REGISTRY"),
                    dir.filePath(QStringLiteral("system.ini")));
         p.setProcessEnvironment(env);
+        if (inChild)
+            p.setChildProcessModifier(inChild);
         p.start(QStringLiteral(REGSVR), args);
         EXPECT_TRUE(p.waitForFinished(120000));
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
@@ -97,5 +108,102 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegsvrRefuses,
                                                  {QStringLiteral("/nowhere/libnothing.so")},
                                                  "does not exist"},
                                          Refusal{"no module named", {}, "usage"}));
+
+TEST_F(Regsvr, RefusesAModuleCutShortNamingIt) {
+    QFile built(QStringLiteral(GAUGE_MODULE));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QString cut = dir.filePath(QStringLiteral("libcut.so"));
+    QFile copy(cut);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(built.read(32768));
+    copy.close();
+
+    const Outcome run = regsvr({cut});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(cut) && run.err.contains(QLatin1String("cut short")))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(registry));
+}
+
+TEST_F(Regsvr, LeavesEveryLineItDidNotEnterByteForByte) {
+    const QByteArray handWritten =
+        "; Classes installed by hand.\n"
+        "\n"
+        "[Classes]\n"
+        "; the other program's class\n"
+        "%7B11111111-2222-3333-4444-555555555555%7D\\Module = /opt/other/libother.so\n"
+        "\n"
+        "; its name\n"
+        "[ProgIDs]\n"
+        "Other.Thing={11111111-2222-3333-4444-555555555555}   ; kept as typed\n"
+        "; the end\n";
+    QFile file(registry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(handWritten);
+    file.close();
+
+    const Outcome reg = regsvr({QStringLiteral(GAUGE_MODULE)});
+    ASSERT_EQ(reg.exitCode, 0) << reg.err.toStdString();
+    {
+        QSettings r(registry, QSettings::IniFormat);
+        EXPECT_EQ(r.value(QStringLiteral("ProgIDs/FormsrtTest.Gauge")).toString(),
+                  QStringLiteral("{3B7C1D23-5E4F-4A6B-8C9D-0E1F2A3B4C5D}"));
+        EXPECT_EQ(r.value(QStringLiteral("Classes/{11111111-2222-3333-4444-555555555555}/Module"))
+                      .toString(),
+                  QStringLiteral("/opt/other/libother.so"));
+    }
+    for (const QByteArray& line : handWritten.split('\n'))
+        EXPECT_TRUE(bytes().contains(line + '\n')) << line.toStdString();
+
+    const Outcome unreg = regsvr({QStringLiteral("-u"), QStringLiteral(GAUGE_MODULE)});
+    ASSERT_EQ(unreg.exitCode, 0) << unreg.err.toStdString();
+    EXPECT_EQ(bytes(), handWritten);
+}
+
+// A registry that cannot be read or written is a failure naming it, never a
+// hang or a success.
+TEST_F(Regsvr, FailsNamingARegistryItCannotReadOrWrite) {
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto smallFiles = [] {
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    };
+    struct Case {
+        const char* what;
+        QString file;
+        std::function<void()> inChild;
+        QStringList args;
+        const char* says;
+    };
+    const QString module = QStringLiteral(GAUGE_MODULE);
+    const QString unregister = QStringLiteral("-u");
+    const Case cases[] = {
+        {"registering in a FIFO", fifo, {}, {module}, "not a regular file"},
+        {"unregistering from a FIFO", fifo, {}, {unregister, module}, "not a regular file"},
+        {"registering in a device that refuses writes",
+         QStringLiteral("/dev/full"),
+         {},
+         {module},
+         "not a regular file"},
+        {"registering past the process's file size limit",
+         registry,
+         smallFiles,
+         {module},
+         "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = regsvr(c.args, c.file, c.inChild);
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_TRUE(run.err.contains(c.file)) << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.says)))
+            << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.what << ": " << run.out.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(registry));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+              QStringList{QStringLiteral("fifo.ini")});
+}
 
 }  // namespace

@@ -39,7 +39,11 @@ int run(const QString& module, bool unregister, RegistryScope scope) {
         if (!succeeded(hr)) {
             err << "regsvr: " << (unregister ? "DllUnregisterServer" : "DllRegisterServer")
                 << " of \"" << path << "\" failed: " << hresultText(hr) << " (registry \""
-                << registryPath(scope) << "\")\n";
+                << registryPath(scope) << "\")";
+            const QString why = registrationFailure();
+            if (!why.isEmpty())
+                err << ": " << why;
+            err << '\n';
             return 1;
         }
     } catch (const formsrt::RuntimeError& e) {
