@@ -3,6 +3,7 @@
 #include <QFile>
 #include <optional>
 
+#include "barbuttons.h"
 #include "browser/webbrowser.h"
 #include "core/error.h"
 #include "core/font.h"
@@ -329,6 +330,18 @@ void frmTambrelMM::cmdDeviceWave_Click() {
     cdlCommon->setFlags(kOpenFlags);
     cdlCommon->setMaxFileSize(kMaxNameLength);
     cdlCommon->showOpen();
+    takeChosenName();
+}
+
+void frmTambrelMM::chooseAndPlay(const QString& file) {
+    cdlCommon->setFileName(file);
+    takeChosenName();
+    pressBarButton(*MMControl1, BarButton::Play);
+}
+
+// What follows a choice in the Open dialog: the name it holds becomes the
+// song, its title shows, and the device opens it.
+void frmTambrelMM::takeChosenName() {
     SongPath = cdlCommon->fileName();
     txtGetWaveFile->setText(SongPath);
     if (txtGetWaveFile->text().isEmpty()) {

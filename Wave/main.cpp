@@ -1,17 +1,36 @@
 // TambrelMM: loads and shows the main window; the program ends when its last
 // window has closed, which may be the About window after the main one.
+// A file named on the command line is opened and played as if chosen; the
+// quit signals end the program as File, Exit does.
+#include <QAction>
 #include <QApplication>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
 
+#include "commandline.h"
+#include "forms/menu.h"
+#include "forms/quitsignals.h"
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
+#include "identity.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    tambrel::setApplicationIdentity();
+    const tambrel::CommandLine line = tambrel::parseCommandLine(QApplication::arguments());
+    if (line.exitStatus) {
+        QTextStream(*line.exitStatus == 0 ? stdout : stderr) << line.text;
+        return *line.exitStatus;
+    }
     // The forms end the program when the last of them unloads; a message box
     // closing before the main window shows must not.
     QApplication::setQuitOnLastWindowClosed(false);
     tambrel::frmAboutTambrel about;
     tambrel::frmTambrelMM main(about);
+    const formsrt::QuitSignals quitSignals([&main] { main.MyExit->action()->trigger(); });
     main.show();
+    if (!line.file.isEmpty())
+        QTimer::singleShot(0, &main, [&main, &line] { main.chooseAndPlay(line.file); });
     return QApplication::exec();
 }
