@@ -98,7 +98,7 @@ if [ "${TAMBREL_HAVE_PLAYER:-0}" != 1 ]; then
 else
   [ -x "$usr/bin/TambrelMM" ] || fail "bin/TambrelMM is not installed"
   xvfb-run -a env -u QT_QPA_PLATFORM \
-    "$TAMBREL_SOURCE_DIR/tests/install/show_player.sh" "$usr/bin/TambrelMM" "$libdir" ||
+    "$TAMBREL_SOURCE_DIR/tests/install/show_player.sh" "$usr/bin/TambrelMM" "$libdir" "$entry" ||
     fail "the installed player did not show its window from the install tree"
 fi
 
