@@ -1,6 +1,7 @@
 #include "frmTambrelMM.h"
 
 #include <QFile>
+#include <QWidget>
 #include <optional>
 
 #include "barbuttons.h"
@@ -110,6 +111,22 @@ constexpr ControlRow kControls[] = {
      false, 0, kHidden},
 };
 
+// What a screen reader says of the controls that show or choose the song. A
+// label with no name of its own is read by its caption, which is what it
+// shows: the title, the duration or the time played.
+struct AccessibleRow {
+    const char* control;
+    const char* name;  // nullptr: the caption
+    const char* description;
+};
+constexpr AccessibleRow kAccessible[] = {
+    {"cmdDeviceWave", "Choose a song", "Opens a WAV file on the button bar"},
+    {"hsbPosition", "Position", "How much of the song has played, in percent"},
+    {"lblTitle", nullptr, "The song's title"},
+    {"lblSongsDuration", nullptr, "The song's duration"},
+    {"lblTimeRun", nullptr, "The time the song has played"},
+};
+
 // Tab order, first to last; labels and lines follow and take no focus.
 constexpr const char* kTabOrder[] = {"cmdDeviceWave",  "MMControl1", "lblScroll1",
                                      "txtGetWaveFile", "Picture1",   "hsbPosition"};
@@ -139,6 +156,7 @@ frmTambrelMM::frmTambrelMM(formsrt::Form& about)
     setUpWindow();
     createControls();
     createMarquee();
+    describeForScreenReaders();
     setTabOrder();
     createMenu();
     connectEvents();
@@ -274,6 +292,15 @@ void frmTambrelMM::createMarquee() {
                               QString::fromLatin1(kMarqueeModule), e.description())
                          .arg(e.number()),
                      MsgBox::OKOnly | MsgBox::Critical, QStringLiteral("Tambrel"));
+    }
+}
+
+void frmTambrelMM::describeForScreenReaders() {
+    for (const AccessibleRow& row : kAccessible) {
+        QWidget* widget = control(QString::fromLatin1(row.control))->widget();
+        if (row.name)
+            widget->setAccessibleName(QString::fromLatin1(row.name));
+        widget->setAccessibleDescription(QString::fromLatin1(row.description));
     }
 }
 

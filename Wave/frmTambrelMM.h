@@ -88,6 +88,7 @@ private:
     void setUpWindow();
     void createControls();
     void createMarquee();
+    void describeForScreenReaders();
     void setTabOrder();
     void createMenu();
     void connectEvents();
