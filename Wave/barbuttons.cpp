@@ -22,11 +22,20 @@ const char* objectName(BarButton button) {
     }
     return "";
 }
+
+QToolButton* find(const media::MMControl& bar, BarButton button) {
+    return bar.findChild<QToolButton*>(QLatin1String(objectName(button)));
+}
 }  // namespace
 
 void pressBarButton(media::MMControl& bar, BarButton button) {
-    if (auto* b = bar.findChild<QToolButton*>(QLatin1String(objectName(button))))
+    if (QToolButton* b = find(bar, button))
         b->click();
+}
+
+bool barButtonEnabled(const media::MMControl& bar, BarButton button) {
+    const QToolButton* b = find(bar, button);
+    return b && b->isEnabled();
 }
 
 }  // namespace tambrel

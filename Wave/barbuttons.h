@@ -12,5 +12,7 @@ enum class BarButton { Prev, Next, Play, Pause, Stop };
 
 // Does nothing when the button is disabled, as a click would.
 void pressBarButton(media::MMControl& bar, BarButton button);
+// Whether the bar offers the button now.
+bool barButtonEnabled(const media::MMControl& bar, BarButton button);
 
 }  // namespace tambrel

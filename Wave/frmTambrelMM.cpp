@@ -383,6 +383,7 @@ void frmTambrelMM::takeChosenName() {
     MMControl1->setDeviceType(QStringLiteral("WaveAudio"));
     MMControl1->setFileName(cdlCommon->fileName());
     MMControl1->setCommand(QStringLiteral("Open"));
+    emit songChosen();
 }
 
 void frmTambrelMM::MMControl1_PlayClick(bool& /*cancel*/) {

@@ -84,6 +84,11 @@ public:
     formsrt::MenuItem* myAbout = nullptr;
     formsrt::MenuItem* MyExit = nullptr;
 
+signals:
+    // A choice has been taken and the device told to open it (whatever came
+    // of that).
+    void songChosen();
+
 private:
     void setUpWindow();
     void createControls();

@@ -1,7 +1,8 @@
 // TambrelMM: loads and shows the main window; the program ends when its last
 // window has closed, which may be the About window after the main one.
 // A file named on the command line is opened and played as if chosen; the
-// quit signals end the program as File, Exit does.
+// quit signals end the program as File, Exit does; on a session bus, media
+// keys and the desktop's media panel drive the bar.
 #include <QAction>
 #include <QApplication>
 #include <QTextStream>
@@ -14,6 +15,9 @@
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
 #include "identity.h"
+#ifdef TAMBREL_HAVE_MPRIS
+#include "mpris.h"
+#endif
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,6 +33,9 @@ int main(int argc, char** argv) {
     tambrel::frmAboutTambrel about;
     tambrel::frmTambrelMM main(about);
     const formsrt::QuitSignals quitSignals([&main] { main.MyExit->action()->trigger(); });
+#ifdef TAMBREL_HAVE_MPRIS
+    const tambrel::MprisService mpris(main);
+#endif
     main.show();
     if (!line.file.isEmpty())
         QTimer::singleShot(0, &main, [&main, &line] { main.chooseAndPlay(line.file); });
