@@ -12,6 +12,7 @@
 
 #include "commandline.h"
 #include "forms/label.h"
+#include "forms/messagebox.h"
 #include "forms/picturebox.h"
 #include "forms/textbox.h"
 #include "identity.h"
@@ -120,6 +121,14 @@ TEST_F(PlayerCommandLine, AMissingFileGetsTheBarsMessageNamingIt) {
     EXPECT_EQ(p.form.lblTitle->caption(), "not there");
     EXPECT_TRUE(p.form.lblTitle->widget()->isVisible());
     EXPECT_FALSE(p.form.Picture1->widget()->isVisible());
+}
+
+// A message box given no title of its own carries the display name too.
+TEST_F(PlayerCommandLine, AMessageBoxWithoutATitleIsTitledTambrel) {
+    MessageWatch messages;
+    formsrt::MsgBox::show(QStringLiteral("Text"));
+    ASSERT_EQ(messages.seen().size(), 1u);
+    EXPECT_EQ(messages.seen()[0].title, "Tambrel");
 }
 
 // What the device says of `path`, opened by a user who is not the super-user
