@@ -176,6 +176,25 @@ std::size_t firstSound(const std::vector<float>& v) {
     return i;
 }
 
+// How many of the first second's samples of the song, from its first sound,
+// differ in the output from its first sound on; -1 when the output holds
+// less than a second of sound.
+long firstSecondDiffering(const QString& song, const QString& output) {
+    const std::vector<float> samples = wavSamples(song);
+    const std::vector<float> out = rawFloats(output);
+    const std::size_t s0 = firstSound(samples);
+    const std::size_t o0 = firstSound(out);
+    const std::size_t compared = 22050 * 2;  // one second of stereo
+    if (out.size() < o0 + compared || samples.size() < s0 + compared)
+        return -1;
+    long differing = 0;
+    for (std::size_t i = 0; i < compared; ++i) {
+        if (std::fabs(out[o0 + i] - samples[s0 + i]) > 1e-4f)
+            ++differing;
+    }
+    return differing;
+}
+
 TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     const QString bin = qEnvironmentVariable("TAMBREL_BIN_DIR");
     player.setProcessEnvironment(env);
@@ -274,18 +293,7 @@ TEST_F(PlayerOnVirtualDisplay, AFileOnTheCommandLinePlaysAtOnce) {
     for (int i = 1; i < 3; ++i)
         EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
 
-    const std::vector<float> samples = wavSamples(song);
-    const std::vector<float> out = rawFloats(dir.filePath("output.raw"));
-    const std::size_t s0 = firstSound(samples);
-    const std::size_t o0 = firstSound(out);
-    const std::size_t compared = 22050 * 2;  // one second of stereo
-    ASSERT_GT(out.size(), o0 + compared) << "the disk output holds too little sound";
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < compared; ++i) {
-        if (std::fabs(out[o0 + i] - samples[s0 + i]) > 1e-4f)
-            ++differing;
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
 }
 
 // SIGTERM while a song plays ends the program as File, Exit does: at once,
