@@ -15,7 +15,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Plays WAV sound files. With FILE, opens it as if chosen with the picture button "
         "and starts playing it."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Qt's own help option would offer --help-all, which only showHelp()
+    // answers, by ending the program; this one is answered like the rest.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The WAV file to play."),
                                  QStringLiteral("[FILE]"));

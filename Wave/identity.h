@@ -10,7 +10,7 @@ constexpr const char* kApplicationName = "TambrelMM";
 constexpr const char* kDisplayName = "Tambrel";
 constexpr const char* kDesktopFileName = "org.tambrel.TambrelMM";
 
-// Call once, right after the application object is made.
+// Call once, before the application object is made or right after.
 void setApplicationIdentity();
 
 }  // namespace tambrel

@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 #include "commandline.h"
 #include "forms/menu.h"
@@ -19,14 +20,32 @@
 #include "mpris.h"
 #endif
 
+namespace {
+// Help and version are answered before the display is opened, so that they
+// work where there is none, as in a terminal without a desktop.
+std::optional<tambrel::CommandLine> helpOrVersion(int& argc, char** argv) {
+    const QCoreApplication reader(argc, argv);
+    tambrel::CommandLine line = tambrel::parseCommandLine(QCoreApplication::arguments());
+    if (line.exitStatus == 0)
+        return line;
+    return std::nullopt;
+}
+
+int print(const tambrel::CommandLine& line) {
+    QTextStream(*line.exitStatus == 0 ? stdout : stderr) << line.text;
+    return *line.exitStatus;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     tambrel::setApplicationIdentity();
+    if (const auto answer = helpOrVersion(argc, argv))
+        return print(*answer);
+    // Read again once Qt has taken its own options (-platform, -style, ...).
+    QApplication app(argc, argv);
     const tambrel::CommandLine line = tambrel::parseCommandLine(QApplication::arguments());
-    if (line.exitStatus) {
-        QTextStream(*line.exitStatus == 0 ? stdout : stderr) << line.text;
-        return *line.exitStatus;
-    }
+    if (line.exitStatus)
+        return print(line);
     // The forms end the program when the last of them unloads; a message box
     // closing before the main window shows must not.
     QApplication::setQuitOnLastWindowClosed(false);

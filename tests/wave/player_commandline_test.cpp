@@ -63,13 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"-h"}, 0, {"[FILE]"}, {}},
                     ParseCase{{"--version"}, 0, {"TambrelMM " TAMBREL_VERSION}, {}},
                     ParseCase{{"--loud"}, 2, {"loud", "[FILE]"}, {}},
+                    ParseCase{{"--help-all"}, 2, {"help-all", "[FILE]"}, {}},
                     ParseCase{{"a.wav", "b.wav"}, 2, {"one file at most"}, {}}));
 
 // The program itself: help and version go to the standard output and end
-// it at once with status 0, before any window.
+// it at once with status 0, before any window, with no display to be had.
 TEST_F(PlayerCommandLine, TheProgramPrintsHelpAndVersionAndEnds) {
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        noDisplay.remove(QString::fromLatin1(name));
     for (const char* option : {"--help", "--version"}) {
         QProcess program;
+        program.setProcessEnvironment(noDisplay);
         program.start(binDir() + "/TambrelMM", {QString::fromLatin1(option)});
         ASSERT_TRUE(program.waitForFinished(60000)) << option;
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
