@@ -172,6 +172,19 @@ TEST_F(PlayerMpris, SetPositionAndSeekMoveTheBarWithinTheSong) {
     EXPECT_EQ(position(), 0);
 }
 
+// A panel's "open with": a local file is taken as a choice and played.
+TEST_F(PlayerMpris, OpenUriChoosesAndPlaysALocalFile) {
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/Opened.wav";
+    ASSERT_TRUE(writeSilence(path, 5000));
+    call(kPlayer, "OpenUri", {QUrl::fromLocalFile(path).toString()});
+    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+    EXPECT_EQ(p.form.lblTitle->caption(), "Opened");
+    EXPECT_EQ(metadata().value("xesam:title").toString(), "Opened");
+    call(kPlayer, "OpenUri", {QStringLiteral("https://example.org/song.wav")});
+    EXPECT_EQ(p.form.SongPath, path);
+}
+
 // Play with no song chosen is the bar's Play too: the window's warning.
 TEST_F(PlayerMpris, PlayWithNoSongWarnsAsTheButtonDoes) {
     MessageWatch messages;
