@@ -328,4 +328,18 @@ TEST_F(PlayerOnVirtualDisplay, QuitSignalsBeforeAnySongEndTheProgramWithZero) {
     }
 }
 
+// A quit signal while a message box waits for its answer ends the program too.
+TEST_F(PlayerOnVirtualDisplay, SigtermWhileAMessageWaitsEndsTheProgramWithZero) {
+    ASSERT_FALSE(startPlayer({dir.filePath("not there.wav")}).isEmpty())
+        << "the main window did not appear";
+    // The bar's message about the missing file, beside the main window.
+    ASSERT_TRUE(waitFor([&] {
+        return run("xdotool", {"search", "--onlyvisible", "--name", "^Tambrel$"}).count('\n') >= 1;
+    })) << "no message box appeared";
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+}
+
 }  // namespace
