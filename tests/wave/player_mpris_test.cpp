@@ -76,7 +76,14 @@ protected:
         monitor.start(
             "gdbus", {"monitor", "--session", "--dest", QLatin1String(MprisService::kServiceName)});
         ASSERT_TRUE(monitor.waitForStarted()) << "gdbus is not installed";
-        ASSERT_TRUE(waitUntil([&] { return heard().contains("is owned by"); }));
+        // gdbus subscribes in its own time: it is listening once it hears a
+        // signal sent, as the player's are, from the player's connection.
+        ASSERT_TRUE(waitUntil([&] {
+            QDBusConnection::sessionBus().send(QDBusMessage::createSignal(
+                QLatin1String(MprisService::kObjectPath), QStringLiteral("org.tambrel.Test"),
+                QStringLiteral("Listening")));
+            return heard().contains("org.tambrel.Test.Listening");
+        }));
     }
     QString heard() {
         monitorOutput += QString::fromUtf8(monitor.readAllStandardOutput());
