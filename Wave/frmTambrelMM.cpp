@@ -1,6 +1,7 @@
 #include "frmTambrelMM.h"
 
 #include <QFile>
+#include <QWidget>
 #include <optional>
 
 #include "browser/webbrowser.h"
@@ -109,6 +110,22 @@ constexpr ControlRow kControls[] = {
      false, 0, kHidden},
 };
 
+// What a screen reader says of the controls that show or choose the song. A
+// label with no name of its own is read by its caption, which is what it
+// shows: the title, the duration or the time played.
+struct AccessibleRow {
+    const char* control;
+    const char* name;  // nullptr: the caption
+    const char* description;
+};
+constexpr AccessibleRow kAccessible[] = {
+    {"cmdDeviceWave", "Choose a song", "Opens a WAV file on the button bar"},
+    {"hsbPosition", "Position", "How much of the song has played, in percent"},
+    {"lblTitle", nullptr, "The song's title"},
+    {"lblSongsDuration", nullptr, "The song's duration"},
+    {"lblTimeRun", nullptr, "The time the song has played"},
+};
+
 // Tab order, first to last; labels and lines follow and take no focus.
 constexpr const char* kTabOrder[] = {"cmdDeviceWave",  "MMControl1", "lblScroll1",
                                      "txtGetWaveFile", "Picture1",   "hsbPosition"};
@@ -138,6 +155,7 @@ frmTambrelMM::frmTambrelMM(formsrt::Form& about)
     setUpWindow();
     createControls();
     createMarquee();
+    describeForScreenReaders();
     setTabOrder();
     createMenu();
     connectEvents();
@@ -276,6 +294,15 @@ void frmTambrelMM::createMarquee() {
     }
 }
 
+void frmTambrelMM::describeForScreenReaders() {
+    for (const AccessibleRow& row : kAccessible) {
+        QWidget* widget = control(QString::fromLatin1(row.control))->widget();
+        if (row.name)
+            widget->setAccessibleName(QString::fromLatin1(row.name));
+        widget->setAccessibleDescription(QString::fromLatin1(row.description));
+    }
+}
+
 void frmTambrelMM::setTabOrder() {
     int index = 0;
     for (const char* name : kTabOrder) {
@@ -329,6 +356,18 @@ void frmTambrelMM::cmdDeviceWave_Click() {
     cdlCommon->setFlags(kOpenFlags);
     cdlCommon->setMaxFileSize(kMaxNameLength);
     cdlCommon->showOpen();
+    takeChosenName();
+}
+
+void frmTambrelMM::chooseAndPlay(const QString& file) {
+    cdlCommon->setFileName(file);
+    takeChosenName();
+    MMControl1->press(media::MediaButton::Play);
+}
+
+// What follows a choice in the Open dialog: the name it holds becomes the
+// song, its title shows, and the device opens it.
+void frmTambrelMM::takeChosenName() {
     SongPath = cdlCommon->fileName();
     txtGetWaveFile->setText(SongPath);
     if (txtGetWaveFile->text().isEmpty()) {
@@ -343,6 +382,7 @@ void frmTambrelMM::cmdDeviceWave_Click() {
     MMControl1->setDeviceType(QStringLiteral("WaveAudio"));
     MMControl1->setFileName(cdlCommon->fileName());
     MMControl1->setCommand(QStringLiteral("Open"));
+    emit songChosen();
 }
 
 void frmTambrelMM::MMControl1_PlayClick(bool& /*cancel*/) {

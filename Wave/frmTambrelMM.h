@@ -50,6 +50,11 @@ public:
 
     QString GetSongTitle(const QString& SongFile) const;
 
+    // A song handed in from outside the window (the command line, the file
+    // manager): taken as if chosen in the Open dialog, then Play is pressed
+    // on the bar for the user.
+    void chooseAndPlay(const QString& file);
+
     // The name the Open dialog returned last, its title, and the page shown
     // while a song plays.
     QString SongPath;
@@ -79,10 +84,16 @@ public:
     formsrt::MenuItem* myAbout = nullptr;
     formsrt::MenuItem* MyExit = nullptr;
 
+signals:
+    // A choice has been taken and the device told to open it (whatever came
+    // of that).
+    void songChosen();
+
 private:
     void setUpWindow();
     void createControls();
     void createMarquee();
+    void describeForScreenReaders();
     void setTabOrder();
     void createMenu();
     void connectEvents();
@@ -92,6 +103,7 @@ private:
 
     void Form_Resize();
     void cmdDeviceWave_Click();
+    void takeChosenName();
     void MMControl1_PlayClick(bool& cancel);
     void MMControl1_StopClick(bool& cancel);
     void MMControl1_Done(int notifyCode);

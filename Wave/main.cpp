@@ -1,17 +1,62 @@
 // TambrelMM: loads and shows the main window; the program ends when its last
 // window has closed, which may be the About window after the main one.
+// A file named on the command line is opened and played as if chosen; the
+// quit signals end the program as File, Exit does; on a session bus, media
+// keys and the desktop's media panel drive the bar.
+#include <QAction>
 #include <QApplication>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
 
+#include "commandline.h"
+#include "forms/menu.h"
+#include "forms/quitsignals.h"
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
+#include "identity.h"
+#ifdef TAMBREL_HAVE_MPRIS
+#include "mpris.h"
+#endif
+
+namespace {
+// Help and version are answered before the display is opened, so that they
+// work where there is none, as in a terminal without a desktop.
+std::optional<tambrel::CommandLine> helpOrVersion(int& argc, char** argv) {
+    const QCoreApplication reader(argc, argv);
+    tambrel::CommandLine line = tambrel::parseCommandLine(QCoreApplication::arguments());
+    if (line.exitStatus == 0)
+        return line;
+    return std::nullopt;
+}
+
+int print(const tambrel::CommandLine& line) {
+    QTextStream(*line.exitStatus == 0 ? stdout : stderr) << line.text;
+    return *line.exitStatus;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
+    tambrel::setApplicationIdentity();
+    if (const auto answer = helpOrVersion(argc, argv))
+        return print(*answer);
+    // Read again once Qt has taken its own options (-platform, -style, ...).
     QApplication app(argc, argv);
+    const tambrel::CommandLine line = tambrel::parseCommandLine(QApplication::arguments());
+    if (line.exitStatus)
+        return print(line);
     // The forms end the program when the last of them unloads; a message box
     // closing before the main window shows must not.
     QApplication::setQuitOnLastWindowClosed(false);
     tambrel::frmAboutTambrel about;
     tambrel::frmTambrelMM main(about);
+    const formsrt::QuitSignals quitSignals([&main] { main.MyExit->action()->trigger(); });
+#ifdef TAMBREL_HAVE_MPRIS
+    const tambrel::MprisService mpris(main);
+#endif
     main.show();
+    if (!line.file.isEmpty())
+        QTimer::singleShot(0, &main, [&main, &line] { main.chooseAndPlay(line.file); });
     return QApplication::exec();
 }

@@ -24,7 +24,8 @@ QString App::path() {
 }
 
 QString App::title() {
-    const QString name = QCoreApplication::applicationName();
+    // The display name, which is the application name unless one was given.
+    const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
                           : name;
 }

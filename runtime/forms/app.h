@@ -16,7 +16,8 @@ public:
     // The folder of the executable, without a trailing separator ("/" for
     // the root folder).
     static QString path();
-    // The program's title: the application name, else the executable's name.
+    // The program's title, which message boxes carry by default: the
+    // application's display name, else its name, else the executable's name.
     static QString title();
     // Forms loaded now.
     static int loadedFormCount();

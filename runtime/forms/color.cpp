@@ -1,6 +1,10 @@
 #include "forms/color.h"
 
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
 #include <array>
+#include <optional>
 
 #include "core/error.h"
 
@@ -44,6 +48,62 @@ constexpr std::array<std::uint32_t, 31> kSystemTable = {
     0x3399FF,  // 0x1D menu highlight
     0xF0F0F0,  // 0x1E menu bar
 };
+// The desktop palette's colour for each entry, where one has the same
+// meaning; the others always come from the table.
+struct PaletteEntry {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;  // NoRole: the table's colour
+};
+constexpr PaletteEntry kFromTable{QPalette::Active, QPalette::NoRole};
+constexpr PaletteEntry active(QPalette::ColorRole role) {
+    return {QPalette::Active, role};
+}
+constexpr std::array<PaletteEntry, kSystemTable.size()> kPaletteRoles = {
+    active(QPalette::Button),                    // 0x00 scroll bar
+    kFromTable,                                  // 0x01 desktop
+    active(QPalette::Highlight),                 // 0x02 active caption
+    kFromTable,                                  // 0x03 inactive caption
+    active(QPalette::Window),                    // 0x04 menu
+    active(QPalette::Base),                      // 0x05 window background
+    active(QPalette::Dark),                      // 0x06 window frame
+    active(QPalette::WindowText),                // 0x07 menu text
+    active(QPalette::Text),                      // 0x08 window text
+    active(QPalette::HighlightedText),           // 0x09 caption text
+    kFromTable,                                  // 0x0A active border
+    kFromTable,                                  // 0x0B inactive border
+    active(QPalette::Mid),                       // 0x0C application workspace
+    active(QPalette::Highlight),                 // 0x0D highlight
+    active(QPalette::HighlightedText),           // 0x0E highlight text
+    active(QPalette::Button),                    // 0x0F button face
+    active(QPalette::Dark),                      // 0x10 button shadow
+    {QPalette::Disabled, QPalette::WindowText},  // 0x11 grey text
+    active(QPalette::ButtonText),                // 0x12 button text
+    kFromTable,                                  // 0x13 inactive caption text
+    active(QPalette::Light),                     // 0x14 button highlight
+    active(QPalette::Shadow),                    // 0x15 3D dark shadow
+    active(QPalette::Midlight),                  // 0x16 3D light
+    active(QPalette::ToolTipText),               // 0x17 tool tip text
+    active(QPalette::ToolTipBase),               // 0x18 tool tip background
+    kFromTable,                                  // 0x19 unused
+    active(QPalette::Link),                      // 0x1A hot-tracked item
+    kFromTable,                                  // 0x1B active caption gradient
+    kFromTable,                                  // 0x1C inactive caption gradient
+    active(QPalette::Highlight),                 // 0x1D menu highlight
+    active(QPalette::Window),                    // 0x1E menu bar
+};
+
+// The desktop's palette, when it gives one: a platform theme's or one the
+// program was given. Without either, the application's palette is just its
+// style's own, and the fixed table stands.
+std::optional<QPalette> desktopPalette() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::nullopt;
+    QPalette palette = QApplication::palette();
+    if (palette == QApplication::style()->standardPalette())
+        return std::nullopt;
+    return palette;
+}
+
 }  // namespace
 
 bool isValid(OleColor value) {
@@ -60,7 +120,13 @@ void check(OleColor value) {
 QColor systemColor(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= kSystemTable.size())
         raise(ErrorNumber::InvalidPropertyValue);
-    return QColor::fromRgb(kSystemTable[static_cast<std::size_t>(index)]);
+    const auto entry = static_cast<std::size_t>(index);
+    const PaletteEntry from = kPaletteRoles[entry];
+    if (from.role != QPalette::NoRole) {
+        if (const std::optional<QPalette> palette = desktopPalette())
+            return palette->color(from.group, from.role);
+    }
+    return QColor::fromRgb(kSystemTable[entry]);
 }
 
 QColor toQColor(OleColor value) {

@@ -28,7 +28,10 @@ void check(OleColor value);
 // The colour a value shows; raises 380 for an invalid one.
 QColor toQColor(OleColor value);
 // Entry index of the system colour table (0x0F button face, 0x08 window text, ...);
-// raises 380 outside the table.
+// raises 380 outside the table. Entries with a like role in the desktop's
+// palette take its colour when the desktop gives a palette (a platform
+// theme, or one set on the application); otherwise, and for the rest, a
+// fixed table of a standard light theme.
 QColor systemColor(int index);
 
 }  // namespace color

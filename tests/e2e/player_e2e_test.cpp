@@ -7,14 +7,18 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -111,6 +115,43 @@ protected:
         }
         return last;
     }
+    // Starts the player with `args`, waits for its main window and takes the
+    // client area's origin from it; empty when no window appeared.
+    QString startPlayer(const QStringList& args) {
+        player.setProcessEnvironment(env);
+        player.setWorkingDirectory(dir.path());
+        player.start(qEnvironmentVariable("TAMBREL_BIN_DIR") + "/TambrelMM", args);
+        if (!player.waitForStarted())
+            return {};
+        const QString window =
+            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Tambrel$"})
+                .section('\n', 0, 0);
+        QStringList geometry;
+        const QString shell = run("xdotool", {"getwindowgeometry", "--shell", window});
+        for (const char* key : {"X=", "Y=", "HEIGHT="}) {
+            for (const QString& line : shell.split('\n')) {
+                if (line.startsWith(QLatin1String(key)))
+                    geometry << line.section('=', 1);
+            }
+        }
+        if (window.isEmpty() || geometry.size() != 3)
+            return {};
+        origin =
+            QPoint(geometry[0].toInt(), geometry[1].toInt() + geometry[2].toInt() - kSurfaceHeight);
+        return window;
+    }
+    // The size of SDL's disk output once it has stopped growing.
+    qint64 settledOutputSize() {
+        QFileInfo output(dir.filePath("output.raw"));
+        qint64 size = -1;
+        for (;;) {
+            output.refresh();
+            if (output.size() == size)
+                return size;
+            size = output.size();
+            QThread::msleep(500);
+        }
+    }
 
     QTemporaryDir dir;
     QProcess xvfb;
@@ -168,6 +209,20 @@ std::size_t differingSamples(const std::vector<float>& out, std::size_t from,
             ++differing;
     }
     return differing;
+}
+
+// How many of the first second's samples of the song, from its first sound,
+// differ in the output from its first sound on; -1 when the output holds
+// less than a second of sound.
+long firstSecondDiffering(const QString& song, const QString& output) {
+    const std::vector<float> samples = wavSamples(song);
+    const std::vector<float> out = rawFloats(output);
+    const std::size_t s0 = firstSound(samples);
+    const std::size_t o0 = firstSound(out);
+    const std::size_t compared = 22050 * 2;  // one second of stereo
+    if (out.size() < o0 + compared || samples.size() < s0 + compared)
+        return -1;
+    return static_cast<long>(differingSamples(out, o0, samples, s0, compared));
 }
 
 TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
@@ -275,6 +330,69 @@ TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     QThread::msleep(800);
     EXPECT_NE(region(screenshot("rewound"), elapsed), region(stopped, elapsed))
         << "Stop showed the elapsed time of the start";
+}
+
+// A song named on the command line: the marquee runs without a click, and
+// the song's samples reach the output.
+TEST_F(PlayerOnVirtualDisplay, AFileOnTheCommandLinePlaysAtOnce) {
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    const QRect title(72, 0, 312, 49);
+    std::vector<QImage> marquee;
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(1000);
+        marquee.push_back(region(screenshot(QStringLiteral("commandline%1").arg(i)), title));
+    }
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
+
+    EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
+}
+
+// SIGTERM while a song plays ends the program as File, Exit does: at once,
+// with status 0, and no more sound reaches the output afterwards.
+TEST_F(PlayerOnVirtualDisplay, SigtermWhilePlayingEndsTheProgramInOrder) {
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(dir.filePath("output.raw")).size() > 22050 * 8; }))
+        << "the song did not start playing";
+    QElapsedTimer ended;
+    ended.start();
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
+    std::cout << "[ MEASURED ] SIGTERM to exit: " << ended.elapsed() << " ms" << std::endl;
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "the signal killed the program";
+    EXPECT_EQ(player.exitCode(), 0);
+    const qint64 atExit = settledOutputSize();
+    QThread::msleep(1000);
+    EXPECT_EQ(QFileInfo(dir.filePath("output.raw")).size(), atExit);
+    // The song lasts twelve seconds: the output holds less than all of it.
+    EXPECT_LT(atExit, qint64(wavSamples(song).size() * sizeof(float)));
+}
+
+// Before any song has played, each quit signal ends the program with status 0.
+TEST_F(PlayerOnVirtualDisplay, QuitSignalsBeforeAnySongEndTheProgramWithZero) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+        ASSERT_EQ(::kill(pid_t(player.processId()), signal), 0);
+        ASSERT_TRUE(player.waitForFinished(10000)) << "signal " << signal << " did not end it";
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(player.exitCode(), 0) << "signal " << signal;
+    }
+}
+
+// A quit signal while a message box waits for its answer ends the program too.
+TEST_F(PlayerOnVirtualDisplay, SigtermWhileAMessageWaitsEndsTheProgramWithZero) {
+    ASSERT_FALSE(startPlayer({dir.filePath("not there.wav")}).isEmpty())
+        << "the main window did not appear";
+    // The bar's message about the missing file, beside the main window.
+    ASSERT_TRUE(waitFor([&] {
+        return run("xdotool", {"search", "--onlyvisible", "--name", "^Tambrel$"}).count('\n') >= 1;
+    })) << "no message box appeared";
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
 }
 
 }  // namespace

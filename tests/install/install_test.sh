@@ -57,9 +57,30 @@ fi
 readelf -d "$libdir/libformsrt.so.1" | grep -q 'SONAME.*\[libformsrt\.so\.1\]' ||
   fail "libformsrt carries no SONAME libformsrt.so.1"
 
-step "desktop entry, AppStream data and icons"
-desktop-file-validate "$usr/share/applications/$app_id.desktop" ||
-  fail "desktop-file-validate refused the desktop entry"
+step "desktop entry, AppStream data, icons and manual pages"
+entry="$usr/share/applications/$app_id.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate refused the desktop entry"
+grep -qx 'Exec=TambrelMM %f' "$entry" || fail "the desktop entry does not pass the file on"
+grep -qx 'MimeType=audio/x-wav;audio/wav;audio/vnd.wave;' "$entry" ||
+  fail "the desktop entry offers the player for no WAV type"
+for page in TambrelMM regsvr; do
+  man_page="$usr/share/man/man1/$page.1"
+  [ -f "$man_page" ] || fail "no manual page $page(1)"
+  warnings=$(groff -man -ww -z "$man_page" 2>&1) || fail "groff refused $page(1)"
+  [ -z "$warnings" ] || fail "$page(1): $warnings"
+  lexgrog "$man_page" | grep -q "$page - " || fail "$page(1) has no NAME line for whatis"
+done
+"$regsvr" --help >"$work/regsvr-help.txt" || fail "regsvr --help did not exit 0"
+grep -q 'usage: regsvr' "$work/regsvr-help.txt" || fail "regsvr --help printed no usage"
+if command -v xdg-mime >/dev/null; then
+  XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config" XDG_DATA_DIRS="$usr/share" \
+    xdg-mime default "$app_id.desktop" audio/x-wav
+  got=$(XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config" \
+    XDG_DATA_DIRS="$usr/share" xdg-mime query default audio/x-wav)
+  [ "$got" = "$app_id.desktop" ] || fail "xdg-mime names \"$got\" for audio/x-wav"
+else
+  echo "xdg-mime is not installed: the default for audio/x-wav was not checked"
+fi
 appstreamcli validate --no-net "$usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "appstreamcli refused the metainfo"
 png_size() { # width x height from the PNG header
@@ -77,7 +98,7 @@ if [ "${TAMBREL_HAVE_PLAYER:-0}" != 1 ]; then
 else
   [ -x "$usr/bin/TambrelMM" ] || fail "bin/TambrelMM is not installed"
   xvfb-run -a env -u QT_QPA_PLATFORM \
-    "$TAMBREL_SOURCE_DIR/tests/install/show_player.sh" "$usr/bin/TambrelMM" "$libdir" ||
+    "$TAMBREL_SOURCE_DIR/tests/install/show_player.sh" "$usr/bin/TambrelMM" "$libdir" "$entry" ||
     fail "the installed player did not show its window from the install tree"
 fi
 

@@ -206,4 +206,17 @@ TEST_F(Regsvr, FailsNamingARegistryItCannotReadOrWrite) {
               QStringList{QStringLiteral("fifo.ini")});
 }
 
+// Help is asked for, not a mistake: it goes to the standard output, with
+// status 0, and nothing is registered even with a module named.
+TEST_F(Regsvr, HelpIsPrintedWithStatusZero) {
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const Outcome run = regsvr({option, QStringLiteral(GAUGE_MODULE)});
+        EXPECT_EQ(run.exitCode, 0) << option.toStdString();
+        EXPECT_TRUE(run.out.contains(QLatin1String("usage: regsvr"))) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QLatin1String("--system"))) << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(registry));
+    }
+}
+
 }  // namespace

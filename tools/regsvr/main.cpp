@@ -1,6 +1,7 @@
 // regsvr: registers or unregisters a component module.
 //
 //   regsvr [-u] [--system] <module>
+//   regsvr --help
 //
 // Writes the user's registry ($FORMSRT_REGISTRY when set), or the system's
 // with --system. Only a module marked self-registering is run.
@@ -18,9 +19,21 @@ namespace {
 
 using namespace formsrt::ole;
 
+constexpr const char* kUsage = "usage: regsvr [-u] [--system] <module>\n";
+
 int usage(QTextStream& err) {
-    err << "usage: regsvr [-u] [--system] <module>\n";
+    err << kUsage;
     return 2;
+}
+
+int help() {
+    QTextStream(stdout) << kUsage
+                        << "Registers a self-registering component module, or with -u "
+                           "unregisters it.\n"
+                           "  -u          unregister\n"
+                           "  --system    the system's registry instead of the user's\n"
+                           "  -h, --help  print this help and exit\n";
+    return 0;
 }
 
 int run(const QString& module, bool unregister, RegistryScope scope) {
@@ -65,6 +78,8 @@ int main(int argc, char** argv) {
     QString module;
     const QStringList args = app.arguments().mid(1);
     for (const QString& arg : args) {
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help"))
+            return help();
         if (arg == QLatin1String("-u"))
             unregister = true;
         else if (arg == QLatin1String("--system"))

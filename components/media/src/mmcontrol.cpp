@@ -440,11 +440,14 @@ const WaveDevice& MMControl::device() const {
 }
 
 bool MMControl::press(MediaButton button) {
-    QToolButton* b = d->buttons[std::size_t(button)];
-    if (!b->isEnabled())
+    if (!isEnabled(button))
         return false;
-    b->click();
+    d->buttons[std::size_t(button)]->click();
     return true;
+}
+
+bool MMControl::isEnabled(MediaButton button) const {
+    return d->buttons[std::size_t(button)]->isEnabled();
 }
 
 void MMControl::keyPressEvent(QKeyEvent* event) {

@@ -2,9 +2,12 @@
 
 #include <sndfile.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace tambrel::media {
@@ -45,6 +48,23 @@ MediaError classifyOpenFailure(int code) {
     }
 }
 
+// A folder on the way that may not be entered makes its files look missing:
+// the outermost such folder when that is why `path` cannot be looked at,
+// else empty.
+QString folderNotEntered(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 || errno != EACCES)
+        return {};
+    QString blocked;
+    // Up by the names alone: looking at a folder below the blocked one fails.
+    for (QString folder = QFileInfo(path).absolutePath();; folder = QFileInfo(folder).path()) {
+        if (::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+            blocked = folder;
+        if (folder == QFileInfo(folder).path())
+            return blocked;
+    }
+}
+
 }  // namespace
 
 WaveReader::WaveReader() : d(std::make_unique<Private>()) {}
@@ -58,8 +78,13 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     if (path.isEmpty())
         return MediaError::NoFileName;
     const QFileInfo info(path);
-    if (!info.exists())
-        return MediaError::FileNotFound;
+    if (!info.exists()) {
+        const QString folder = folderNotEntered(path);
+        if (folder.isEmpty())
+            return MediaError::FileNotFound;
+        *detail = QStringLiteral("The folder \"%1\" may not be entered.").arg(folder);
+        return MediaError::FileUnreadable;
+    }
     if (!info.isFile() || !info.isReadable())
         return MediaError::FileUnreadable;
     if (info.size() == 0)

@@ -80,6 +80,8 @@ public:
     // Presses `button` as a click does: its click event, then the bar's
     // action. False, and nothing happens, when the button is disabled.
     bool press(MediaButton button);
+    // Whether `button` can be pressed now.
+    bool isEnabled(MediaButton button) const;
 
 signals:
     void prevClick(bool& cancel);

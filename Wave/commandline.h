@@ -1,0 +1,24 @@
+#pragma once
+// The player's command line: TambrelMM [--help] [--version] [FILE].
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tambrel {
+
+struct CommandLine {
+    // The song to open and play at start; empty when none is named.
+    QString file;
+    // Set when the program ends at once with this status (help, version, a
+    // wrong command line), after printing `text`: to the standard output
+    // for status 0, to the standard error otherwise.
+    std::optional<int> exitStatus;
+    QString text;
+};
+
+// `arguments` as QCoreApplication::arguments() gives them, program first.
+// The application's name and version must be set already.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+}  // namespace tambrel

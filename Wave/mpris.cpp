@@ -1,0 +1,344 @@
+#include "mpris.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+#include <QWidget>
+
+#include "forms/menu.h"
+#include "frmTambrelMM.h"
+#include "identity.h"
+#include "media/mmcontrol.h"
+#include "media/wavedevice.h"
+
+namespace tambrel {
+
+const char* const MprisService::kServiceName = "org.mpris.MediaPlayer2.tambrel";
+const char* const MprisService::kObjectPath = "/org/mpris/MediaPlayer2";
+
+namespace {
+
+using media::DeviceMode;
+using media::MediaButton;
+using media::TimeFormat;
+
+constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
+
+// What the bus shows of the player: every property that PropertiesChanged
+// announces, read from the bar and the window as they are now.
+struct Shown {
+    QString playbackStatus;
+    QVariantMap metadata;
+    bool canPlay = false;
+    bool canPause = false;
+    bool canGoNext = false;
+    bool canGoPrevious = false;
+    bool canSeek = false;
+
+    QVariantMap differences(const Shown& before) const {
+        QVariantMap changed;
+        const auto note = [&](const char* name, const auto& now, const auto& was) {
+            if (now != was)
+                changed.insert(QLatin1String(name), QVariant::fromValue(now));
+        };
+        note("PlaybackStatus", playbackStatus, before.playbackStatus);
+        note("Metadata", metadata, before.metadata);
+        note("CanPlay", canPlay, before.canPlay);
+        note("CanPause", canPause, before.canPause);
+        note("CanGoNext", canGoNext, before.canGoNext);
+        note("CanGoPrevious", canGoPrevious, before.canGoPrevious);
+        note("CanSeek", canSeek, before.canSeek);
+        return changed;
+    }
+};
+
+QString statusText(DeviceMode mode) {
+    switch (mode) {
+        case DeviceMode::Playing:
+            return QStringLiteral("Playing");
+        case DeviceMode::Paused:
+            return QStringLiteral("Paused");
+        case DeviceMode::NotOpen:
+        case DeviceMode::Stopped:
+            break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+// The player as the bus sees it, and the announcing of its changes.
+struct PlayerState {
+    frmTambrelMM& window;
+    media::MMControl& bar;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bool registered = false;
+    // A new id for every song opened, so a panel sees a new track.
+    int track = 0;
+    Shown shown;
+    bool checkQueued = false;
+
+    explicit PlayerState(frmTambrelMM& w) : window(w), bar(*w.MMControl1) {}
+
+    const media::WaveDevice& device() const { return bar.device(); }
+    bool open() const { return device().mode() != DeviceMode::NotOpen; }
+
+    QDBusObjectPath trackId() const {
+        if (!open())
+            return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+        return QDBusObjectPath(QStringLiteral("/org/tambrel/TambrelMM/track/%1").arg(track));
+    }
+
+    Shown now() const {
+        Shown s;
+        s.playbackStatus = statusText(device().mode());
+        s.metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId()));
+        if (open()) {
+            s.metadata.insert(QStringLiteral("xesam:title"), window.SongTitle);
+            s.metadata.insert(
+                QStringLiteral("mpris:length"),
+                qlonglong(device().length(TimeFormat::Milliseconds)) * kMicrosecondsPerMillisecond);
+            s.metadata.insert(
+                QStringLiteral("xesam:url"),
+                QUrl::fromLocalFile(QFileInfo(device().fileName()).absoluteFilePath()).toString());
+        }
+        s.canPlay = bar.isEnabled(MediaButton::Play);
+        s.canPause = bar.isEnabled(MediaButton::Pause);
+        s.canGoNext = bar.isEnabled(MediaButton::Next);
+        s.canGoPrevious = bar.isEnabled(MediaButton::Prev);
+        s.canSeek = open();
+        return s;
+    }
+
+    // The bar changes its state after its signals; look once events have run.
+    void queueCheck(QObject* context) {
+        if (checkQueued)
+            return;
+        checkQueued = true;
+        QTimer::singleShot(0, context, [this] { check(); });
+    }
+
+    void check() {
+        checkQueued = false;
+        const Shown current = now();
+        const QVariantMap changed = current.differences(shown);
+        shown = current;
+        if (changed.isEmpty() || !registered)
+            return;
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QLatin1String(MprisService::kObjectPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+        signal << QLatin1String(kPlayerInterface) << changed << QStringList();
+        bus.send(signal);
+    }
+
+    qlonglong positionMicroseconds() const {
+        return qlonglong(device().position(TimeFormat::Milliseconds)) * kMicrosecondsPerMillisecond;
+    }
+
+    // Moves the bar through its own Seek command, to a place inside the song.
+    void seekTo(qlonglong microseconds) {
+        const qlonglong length = device().length(TimeFormat::Milliseconds);
+        const qlonglong target =
+            std::clamp(microseconds / kMicrosecondsPerMillisecond, qlonglong(0), length);
+        bar.setTimeFormat(std::int32_t(TimeFormat::Milliseconds));
+        bar.setTo(std::int32_t(target));
+        bar.setCommand(QStringLiteral("Seek"));
+    }
+};
+
+// Calls of the bus press the bar after the call has been answered: a press
+// may open a modal message box, and the caller must not wait on it.
+void later(QObject* context, std::function<void()> action) {
+    QTimer::singleShot(0, context, std::move(action));
+}
+
+class RootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(bool CanQuit READ canQuit)
+    Q_PROPERTY(bool CanRaise READ canRaise)
+    Q_PROPERTY(bool HasTrackList READ hasTrackList)
+    Q_PROPERTY(QString Identity READ identity)
+    Q_PROPERTY(QString DesktopEntry READ desktopEntry)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
+
+public:
+    RootAdaptor(QObject* service, frmTambrelMM& window)
+        : QDBusAbstractAdaptor(service), window_(window) {}
+
+    bool canQuit() const { return true; }
+    bool canRaise() const { return true; }
+    bool hasTrackList() const { return false; }
+    QString identity() const { return QLatin1String(kDisplayName); }
+    QString desktopEntry() const { return QLatin1String(kDesktopFileName); }
+    QStringList supportedUriSchemes() const { return {QStringLiteral("file")}; }
+    QStringList supportedMimeTypes() const {
+        return {QStringLiteral("audio/x-wav"), QStringLiteral("audio/wav"),
+                QStringLiteral("audio/vnd.wave")};
+    }
+
+public slots:
+    void Raise() {
+        later(parent(), [this] {
+            window_.show();
+            window_.window()->raise();
+            window_.window()->activateWindow();
+        });
+    }
+    // File, Exit.
+    void Quit() {
+        later(parent(), [this] { window_.MyExit->action()->trigger(); });
+    }
+
+private:
+    frmTambrelMM& window_;
+};
+
+class PlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+    Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(double MinimumRate READ rate)
+    Q_PROPERTY(double MaximumRate READ rate)
+    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(QVariantMap Metadata READ metadata)
+    Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(bool CanGoNext READ canGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
+    Q_PROPERTY(bool CanPlay READ canPlay)
+    Q_PROPERTY(bool CanPause READ canPause)
+    Q_PROPERTY(bool CanSeek READ canSeek)
+    Q_PROPERTY(bool CanControl READ canControl)
+
+public:
+    PlayerAdaptor(QObject* service, PlayerState& d) : QDBusAbstractAdaptor(service), d_(d) {}
+
+    QString playbackStatus() const { return d_.now().playbackStatus; }
+    double rate() const { return 1.0; }
+    double volume() const { return 1.0; }
+    QVariantMap metadata() const { return d_.now().metadata; }
+    qlonglong position() const { return d_.positionMicroseconds(); }
+    bool canGoNext() const { return d_.now().canGoNext; }
+    bool canGoPrevious() const { return d_.now().canGoPrevious; }
+    bool canPlay() const { return d_.now().canPlay; }
+    bool canPause() const { return d_.now().canPause; }
+    bool canSeek() const { return d_.now().canSeek; }
+    bool canControl() const { return true; }
+
+public slots:
+    void Next() { press(MediaButton::Next); }
+    void Previous() { press(MediaButton::Prev); }
+    // The bar's Pause toggles: pressed only to pause.
+    void Pause() {
+        later(parent(), [this] {
+            if (d_.device().mode() == DeviceMode::Playing)
+                d_.bar.press(MediaButton::Pause);
+        });
+    }
+    void PlayPause() {
+        later(parent(), [this] {
+            d_.bar.press(d_.device().mode() == DeviceMode::Playing ? MediaButton::Pause
+                                                                   : MediaButton::Play);
+        });
+    }
+    void Stop() { press(MediaButton::Stop); }
+    void Play() {
+        later(parent(), [this] {
+            if (d_.device().mode() != DeviceMode::Playing)
+                d_.bar.press(MediaButton::Play);
+        });
+    }
+    void Seek(qlonglong offset) {
+        later(parent(), [this, offset] {
+            if (!d_.open())
+                return;
+            d_.seekTo(d_.positionMicroseconds() + offset);
+            emit Seeked(d_.positionMicroseconds());
+        });
+    }
+    // Only for the track now open and a place inside it, as the interface
+    // asks; anything else is ignored.
+    void SetPosition(const QDBusObjectPath& track, qlonglong position) {
+        later(parent(), [this, track, position] {
+            const qlonglong length = qlonglong(d_.device().length(TimeFormat::Milliseconds)) *
+                                     kMicrosecondsPerMillisecond;
+            if (!d_.open() || track != d_.trackId() || position < 0 || position > length)
+                return;
+            d_.seekTo(position);
+            emit Seeked(d_.positionMicroseconds());
+        });
+    }
+    // A local file, taken as if chosen in the Open dialog and played.
+    void OpenUri(const QString& uri) {
+        const QUrl url(uri);
+        if (!url.isLocalFile())
+            return;
+        later(parent(), [this, file = url.toLocalFile()] { d_.window.chooseAndPlay(file); });
+    }
+
+signals:
+    void Seeked(qlonglong position);
+
+private:
+    void press(MediaButton button) {
+        later(parent(), [this, button] { d_.bar.press(button); });
+    }
+
+    PlayerState& d_;
+};
+
+}  // namespace
+
+struct MprisService::Private : PlayerState {
+    using PlayerState::PlayerState;
+};
+
+MprisService::MprisService(frmTambrelMM& window)
+    : QObject(&window), d(std::make_unique<Private>(window)) {
+    new RootAdaptor(this, window);
+    new PlayerAdaptor(this, *d);
+
+    media::MMControl* bar = window.MMControl1;
+    const auto check = [this] { d->queueCheck(this); };
+    for (auto click :
+         {&media::MMControl::prevClick, &media::MMControl::nextClick, &media::MMControl::playClick,
+          &media::MMControl::pauseClick, &media::MMControl::backClick, &media::MMControl::stepClick,
+          &media::MMControl::stopClick})
+        connect(bar, click, this, check);
+    connect(bar, &media::MMControl::done, this, check);
+    connect(&window, &frmTambrelMM::songChosen, this, [this] {
+        ++d->track;
+        d->queueCheck(this);
+    });
+    d->shown = d->now();
+
+    if (!d->bus.isConnected())
+        return;
+    d->registered =
+        d->bus.registerObject(QLatin1String(kObjectPath), this, QDBusConnection::ExportAdaptors) &&
+        d->bus.registerService(QLatin1String(kServiceName));
+    if (!d->registered)
+        d->bus.unregisterObject(QLatin1String(kObjectPath));
+}
+
+MprisService::~MprisService() {
+    if (d->registered) {
+        d->bus.unregisterService(QLatin1String(kServiceName));
+        d->bus.unregisterObject(QLatin1String(kObjectPath));
+    }
+}
+
+bool MprisService::isRegistered() const {
+    return d->registered;
+}
+
+}  // namespace tambrel
+
+#include "mpris.moc"

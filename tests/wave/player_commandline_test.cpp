@@ -1,0 +1,196 @@
+// The player's command line: help and version, a file named on it opened and
+// played as if chosen, and the bar's message naming a file that cannot be
+// played; the names message boxes carry.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "commandline.h"
+#include "forms/label.h"
+#include "forms/messagebox.h"
+#include "forms/picturebox.h"
+#include "forms/textbox.h"
+#include "identity.h"
+#include "media/wavedevice.h"
+#include "playerwindow.h"
+
+using namespace tambrel::test;
+using tambrel::CommandLine;
+using tambrel::parseCommandLine;
+using tambrel::media::DeviceMode;
+
+namespace {
+
+QString binDir() {
+    return qEnvironmentVariable("TAMBREL_BIN_DIR");
+}
+
+class PlayerCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override { tambrel::setApplicationIdentity(); }
+};
+
+struct ParseCase {
+    QStringList arguments;  // after the program's name
+    std::optional<int> exitStatus;
+    QStringList inText;
+    QString file;  // relative to the current folder; empty: none
+};
+
+class CommandLineParse : public PlayerCommandLine, public testing::WithParamInterface<ParseCase> {};
+
+TEST_P(CommandLineParse, GivesTheFileOrTheStatusAndText) {
+    const ParseCase& c = GetParam();
+    const CommandLine line = parseCommandLine(QStringList{"TambrelMM"} + c.arguments);
+    EXPECT_EQ(line.exitStatus, c.exitStatus);
+    for (const QString& part : c.inText)
+        EXPECT_TRUE(line.text.contains(part)) << line.text.toStdString();
+    EXPECT_EQ(line.file, c.file.isEmpty() ? QString() : QDir::current().absoluteFilePath(c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineParse,
+    testing::Values(ParseCase{{}, std::nullopt, {}, {}},
+                    ParseCase{{"song.wav"}, std::nullopt, {}, "song.wav"},
+                    ParseCase{{"/music/My Song.wav"}, std::nullopt, {}, "/music/My Song.wav"},
+                    ParseCase{{"--", "--odd name.wav"}, std::nullopt, {}, "--odd name.wav"},
+                    ParseCase{{"--help"}, 0, {"[options] [FILE]", "--version"}, {}},
+                    ParseCase{{"-h"}, 0, {"[FILE]"}, {}},
+                    ParseCase{{"--version"}, 0, {"TambrelMM " TAMBREL_VERSION}, {}},
+                    ParseCase{{"--loud"}, 2, {"loud", "[FILE]"}, {}},
+                    ParseCase{{"--help-all"}, 2, {"help-all", "[FILE]"}, {}},
+                    ParseCase{{"a.wav", "b.wav"}, 2, {"one file at most"}, {}}));
+
+// The program itself: help and version go to the standard output and end
+// it at once with status 0, before any window, with no display to be had.
+TEST_F(PlayerCommandLine, TheProgramPrintsHelpAndVersionAndEnds) {
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        noDisplay.remove(QString::fromLatin1(name));
+    for (const char* option : {"--help", "--version"}) {
+        QProcess program;
+        program.setProcessEnvironment(noDisplay);
+        program.start(binDir() + "/TambrelMM", {QString::fromLatin1(option)});
+        ASSERT_TRUE(program.waitForFinished(60000)) << option;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
+        EXPECT_EQ(program.exitCode(), 0) << option;
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("TambrelMM"))) << option << out.toStdString();
+    }
+}
+
+TEST_F(PlayerCommandLine, AFileIsOpenedAndPlayedAsIfChosen) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    auto& f = p.form;
+    const QString path = binDir() + "/Major Chord.wav";
+    ASSERT_TRUE(QFile::exists(path));
+    f.chooseAndPlay(path);
+    EXPECT_EQ(f.SongPath, path);
+    EXPECT_EQ(f.txtGetWaveFile->text(), path);
+    EXPECT_EQ(f.SongTitle, "Major Chord");
+    EXPECT_EQ(f.lblTitle->caption(), "Major Chord");
+    EXPECT_EQ(f.MMControl1->fileName(), path);
+    EXPECT_EQ(f.MMControl1->deviceType(), "WaveAudio");
+    ASSERT_TRUE(waitUntil([&] { return f.MMControl1->mode() == DeviceMode::Playing; }));
+    // The play reaction ran.
+    EXPECT_TRUE(f.Picture1->widget()->isVisible());
+    EXPECT_EQ(f.PicPath, formsrt::App::path() + "/ondulet.html");
+    EXPECT_EQ(f.lblSongsDuration->caption(), " Duration:  00:12");
+    EXPECT_EQ(f.MMControl1->updateInterval(), 50);
+    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
+    ASSERT_NE(f.lblScroll1, nullptr);
+    EXPECT_TRUE(f.lblScroll1->control()->widget()->isVisible());
+}
+
+// A file that cannot be played gets the bar's message, naming it, under the
+// program's display name; the window comes down to its title again.
+TEST_F(PlayerCommandLine, AMissingFileGetsTheBarsMessageNamingIt) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/not there.wav";
+    MessageWatch messages;
+    p.form.chooseAndPlay(path);
+    ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
+    formsrt::doEvents();
+    ASSERT_EQ(messages.seen().size(), 1u);
+    EXPECT_TRUE(messages.seen()[0].text.contains(path)) << messages.seen()[0].text.toStdString();
+    EXPECT_TRUE(messages.seen()[0].text.contains("does not exist"));
+    EXPECT_EQ(messages.seen()[0].title, "Tambrel");
+    EXPECT_EQ(p.form.lblTitle->caption(), "not there");
+    EXPECT_TRUE(p.form.lblTitle->widget()->isVisible());
+    EXPECT_FALSE(p.form.Picture1->widget()->isVisible());
+}
+
+// A message box given no title of its own carries the display name too.
+TEST_F(PlayerCommandLine, AMessageBoxWithoutATitleIsTitledTambrel) {
+    MessageWatch messages;
+    formsrt::MsgBox::show(QStringLiteral("Text"));
+    ASSERT_EQ(messages.seen().size(), 1u);
+    EXPECT_EQ(messages.seen()[0].title, "Tambrel");
+}
+
+// What the device says of `path`, opened by a user who is not the super-user
+// (who may enter every folder): the test drops to "nobody" in a child when
+// it runs as root.
+QString openFailureAsUser(const QString& path) {
+    const auto open = [&] {
+        tambrel::media::WaveDevice device;
+        device.open(path);
+        return device.errorText();
+    };
+    if (::geteuid() != 0)
+        return open();
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        int status = 1;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const QByteArray text = open().toUtf8();
+            status =
+                ::write(fds[1], text.constData(), std::size_t(text.size())) == text.size() ? 0 : 1;
+        }
+        ::_exit(status);
+    }
+    ::close(fds[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(text)
+                                                         : QStringLiteral("the child failed");
+}
+
+TEST_F(PlayerCommandLine, AFolderThatMayNotBeEnteredIsSaidSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+    const QString locked = dir.path() + "/locked";
+    ASSERT_TRUE(QDir().mkpath(locked + "/inner"));
+    const QString song = locked + "/inner/song.wav";
+    ASSERT_TRUE(writeSilence(song, 100));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const QString text = openFailureAsUser(song);
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    EXPECT_TRUE(text.contains(song)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The folder \"%1\" may not be entered.").arg(locked)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("does not exist")) << text.toStdString();
+    // A file that is just not there is still missing.
+    EXPECT_TRUE(openFailureAsUser(dir.path() + "/gone.wav").contains("does not exist"));
+}
+
+}  // namespace

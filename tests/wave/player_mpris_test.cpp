@@ -1,0 +1,232 @@
+// Media keys and the desktop's media panel: a client on the session bus finds
+// the player, presses its bar through MPRIS, reads what it shows and hears of
+// its changes; the window reacts as to clicks. With no session bus at all the
+// player works as before.
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "forms/label.h"
+#include "mpris.h"
+#include "playerwindow.h"
+
+using namespace tambrel::test;
+using tambrel::MprisService;
+using tambrel::media::DeviceMode;
+
+namespace {
+
+constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+constexpr const char* kRoot = "org.mpris.MediaPlayer2";
+constexpr qlonglong kSecond = 1000000;  // microseconds
+
+class PlayerMpris : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected())
+            << "no session bus: run the test under dbus-run-session";
+        ASSERT_TRUE(mpris.isRegistered());
+        ASSERT_TRUE(client.isConnected());
+        ASSERT_TRUE(p.shown());
+    }
+    void TearDown() override {
+        if (monitor.state() != QProcess::NotRunning) {
+            monitor.kill();
+            monitor.waitForFinished();
+        }
+    }
+
+    // A call through the bus daemon from a connection of its own; the
+    // player answers while events run here.
+    QDBusMessage call(const char* interface, const char* method, const QVariantList& args = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QLatin1String(MprisService::kServiceName), QLatin1String(MprisService::kObjectPath),
+            QLatin1String(interface), QLatin1String(method));
+        message.setArguments(args);
+        QDBusPendingCall pending = client.asyncCall(message);
+        EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); })) << method;
+        formsrt::doEvents();  // the press queued by the call
+        return pending.reply();
+    }
+    QVariant property(const char* interface, const char* name) {
+        const QDBusMessage reply = call("org.freedesktop.DBus.Properties", "Get",
+                                        {QLatin1String(interface), QLatin1String(name)});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().first().value<QDBusVariant>().variant();
+    }
+    QString status() { return property(kPlayer, "PlaybackStatus").toString(); }
+    QVariantMap metadata() {
+        return qdbus_cast<QVariantMap>(property(kPlayer, "Metadata").value<QDBusArgument>());
+    }
+    qlonglong position() { return property(kPlayer, "Position").toLongLong(); }
+
+    // gdbus, another client, prints every signal of the player.
+    void startMonitor() {
+        monitor.start(
+            "gdbus", {"monitor", "--session", "--dest", QLatin1String(MprisService::kServiceName)});
+        ASSERT_TRUE(monitor.waitForStarted()) << "gdbus is not installed";
+        // gdbus subscribes in its own time: it is listening once it hears a
+        // signal sent, as the player's are, from the player's connection.
+        ASSERT_TRUE(waitUntil([&] {
+            QDBusConnection::sessionBus().send(QDBusMessage::createSignal(
+                QLatin1String(MprisService::kObjectPath), QStringLiteral("org.tambrel.Test"),
+                QStringLiteral("Listening")));
+            return heard().contains("org.tambrel.Test.Listening");
+        }));
+    }
+    QString heard() {
+        monitorOutput += QString::fromUtf8(monitor.readAllStandardOutput());
+        return monitorOutput;
+    }
+    bool hears(const QString& text) {
+        return waitUntil([&] { return heard().contains(text); });
+    }
+
+    void chooseLongSong() {
+        ASSERT_TRUE(dir.isValid());
+        song = dir.path() + "/Long Song.wav";
+        ASSERT_TRUE(writeSilence(song, 207000));
+        ASSERT_TRUE(chooseSong(p.form, song).shown);
+        ASSERT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
+    }
+    bool marqueeShown() { return p.form.lblScroll1->control()->widget()->isVisible(); }
+
+    PlayerWindow p;
+    MprisService mpris{p.form};
+    QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+    QTemporaryDir dir;
+    QString song;
+    QProcess monitor;
+    QString monitorOutput;
+};
+
+TEST_F(PlayerMpris, IsFoundOnTheBusUnderItsNames) {
+    EXPECT_TRUE(client.interface()->isServiceRegistered(MprisService::kServiceName).value());
+    EXPECT_EQ(property(kRoot, "Identity").toString(), "Tambrel");
+    EXPECT_EQ(property(kRoot, "DesktopEntry").toString(), "org.tambrel.TambrelMM");
+    EXPECT_TRUE(property(kRoot, "SupportedMimeTypes").toStringList().contains("audio/x-wav"));
+    EXPECT_EQ(status(), "Stopped");
+    EXPECT_EQ(metadata().value("mpris:trackid").value<QDBusObjectPath>().path(),
+              "/org/mpris/MediaPlayer2/TrackList/NoTrack");
+}
+
+TEST_F(PlayerMpris, PlayPauseStopAndNextPressTheBarAsClicksDo) {
+    chooseLongSong();
+    const QVariantMap shown = metadata();
+    EXPECT_EQ(shown.value("xesam:title").toString(), "Long Song");
+    EXPECT_EQ(shown.value("mpris:length").toLongLong(), 207 * kSecond);
+    EXPECT_EQ(shown.value("xesam:url").toString(), QUrl::fromLocalFile(song).toString());
+    ASSERT_NE(p.form.lblScroll1, nullptr);
+    startMonitor();
+
+    call(kPlayer, "PlayPause");
+    ASSERT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+    EXPECT_EQ(status(), "Playing");
+    EXPECT_TRUE(hears("'PlaybackStatus': <'Playing'>")) << heard().toStdString();
+    // The play reaction ran, as for a click on Play.
+    EXPECT_TRUE(marqueeShown());
+    EXPECT_TRUE(p.form.Picture1->widget()->isVisible());
+    EXPECT_EQ(p.form.lblSongsDuration->caption(), " Duration:  03:27");
+    EXPECT_FALSE(p.form.lblTitle->widget()->isVisible());
+
+    call(kPlayer, "PlayPause");
+    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Paused; }));
+    EXPECT_EQ(status(), "Paused");
+    EXPECT_TRUE(hears("'PlaybackStatus': <'Paused'>")) << heard().toStdString();
+
+    call(kPlayer, "Stop");
+    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Stopped; }));
+    EXPECT_EQ(status(), "Stopped");
+    EXPECT_TRUE(hears("'PlaybackStatus': <'Stopped'>")) << heard().toStdString();
+    // The halt reaction ran, as for a click on Stop.
+    EXPECT_FALSE(marqueeShown());
+    EXPECT_FALSE(p.form.Picture1->widget()->isVisible());
+    EXPECT_TRUE(p.form.lblTitle->widget()->isVisible());
+
+    call(kPlayer, "Next");
+    EXPECT_EQ(position(), 207 * kSecond);
+    call(kPlayer, "Previous");
+    EXPECT_EQ(position(), 0);
+}
+
+TEST_F(PlayerMpris, SetPositionAndSeekMoveTheBarWithinTheSong) {
+    chooseLongSong();
+    const QDBusObjectPath track = metadata().value("mpris:trackid").value<QDBusObjectPath>();
+    startMonitor();
+    call(kPlayer, "SetPosition", {QVariant::fromValue(track), 60 * kSecond});
+    EXPECT_EQ(position(), 60 * kSecond);
+    EXPECT_TRUE(hears("Player.Seeked (int64 60000000,)")) << heard().toStdString();
+    call(kPlayer, "Seek", {5 * kSecond});
+    EXPECT_EQ(position(), 65 * kSecond);
+    call(kPlayer, "Seek", {-100 * kSecond});
+    EXPECT_EQ(position(), 0);
+    // Another track's id, or a place beyond the end, moves nothing.
+    call(kPlayer, "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath("/org/tambrel/TambrelMM/track/99")), 9 * kSecond});
+    call(kPlayer, "SetPosition", {QVariant::fromValue(track), 208 * kSecond});
+    EXPECT_EQ(position(), 0);
+}
+
+// A panel's "open with": a local file is taken as a choice and played.
+TEST_F(PlayerMpris, OpenUriChoosesAndPlaysALocalFile) {
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/Opened.wav";
+    ASSERT_TRUE(writeSilence(path, 5000));
+    call(kPlayer, "OpenUri", {QUrl::fromLocalFile(path).toString()});
+    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+    EXPECT_EQ(p.form.lblTitle->caption(), "Opened");
+    EXPECT_EQ(metadata().value("xesam:title").toString(), "Opened");
+    call(kPlayer, "OpenUri", {QStringLiteral("https://example.org/song.wav")});
+    EXPECT_EQ(p.form.SongPath, path);
+}
+
+// Play with no song chosen is the bar's Play too: the window's warning.
+TEST_F(PlayerMpris, PlayWithNoSongWarnsAsTheButtonDoes) {
+    MessageWatch messages;
+    call(kPlayer, "Play");
+    ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
+    EXPECT_EQ(messages.seen()[0].text, "You Must Select a File to Play");
+}
+
+TEST_F(PlayerMpris, RaiseShowsTheWindowAndQuitIsFileExit) {
+    chooseLongSong();
+    p.form.window()->hide();
+    call(kRoot, "Raise");
+    EXPECT_TRUE(waitUntil([&] { return p.form.window()->isVisible(); }));
+    call(kRoot, "Quit");
+    EXPECT_TRUE(waitUntil([&] { return !p.form.isLoaded(); }));
+    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::NotOpen);
+    EXPECT_EQ(p.form.MMControl1->command().toLower(), "close");
+}
+
+// Run by itself with no session bus to be had.
+TEST(PlayerMprisNoSessionBus, ThePlayerRunsAsBeforeAndSaysNothing) {
+    if (QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "a session bus is there; the run without one covers this";
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    MessageWatch messages;
+    const MprisService mpris(p.form);
+    EXPECT_FALSE(mpris.isRegistered());
+    QTemporaryDir dir;
+    const QString song = dir.path() + "/Short.wav";
+    ASSERT_TRUE(writeSilence(song, 5000));
+    ASSERT_TRUE(chooseSong(p.form, song).shown);
+    QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+    EXPECT_TRUE(messages.seen().empty());
+}
+
+}  // namespace
