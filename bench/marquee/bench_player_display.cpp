@@ -192,6 +192,8 @@ int run(int steps, const QString& shots, int seconds) {
     // From here on, every change on the screen comes from a step.
     QTest::mouseClick(barButton(form, "pauseButton"), Qt::LeftButton);
     form.lblScroll1->setProperty(zd::kScrolling, Variant::fromBool(false));
+    // The title from its start position, whatever the timer did so far.
+    form.lblScroll1->call(zd::kReset);
     form.WebBrowser1->setVisible(false);
     waitUntil([] { return false; }, 1);
     counter.reset();
