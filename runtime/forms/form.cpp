@@ -16,6 +16,7 @@
 #include "forms/control.h"
 #include "forms/form_p.h"
 #include "forms/menu.h"
+#include "forms/menubarstyle.h"
 
 namespace formsrt {
 
@@ -279,6 +280,7 @@ MenuItem* Form::addMenu(const QString& name, const QString& caption) {
     const QSize client =
         d->window->size() - QSize(0, d->menuBar ? d->menuBar->sizeHint().height() : 0);
     if (!d->menuBar) {
+        useMenuBarStyle();
         d->menuBar = new QMenuBar(d->window.get());
         d->layout->setMenuBar(d->menuBar);
     }
