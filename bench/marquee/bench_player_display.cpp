@@ -151,6 +151,22 @@ std::map<QString, double> threadTimes() {
     return times;
 }
 
+// One tick of the marquee and, every third, a clock reading (50 ms of play
+// against 16.7 ms a tick), with the repaint they ask for. Kept apart so that
+// an instruction count can take this alone:
+//   valgrind --tool=callgrind --toggle-collect='*displayStep*' bench_player_display
+[[gnu::noinline]] bool displayStep(tambrel::frmTambrelMM& form, formsrt::Timer& timer, int step) {
+    emit timer.tick();
+    const bool reading = step % 3 == 0;
+    if (reading) {
+        form.MMControl1->setTo(step * 50 / 3);
+        form.MMControl1->setCommand(QStringLiteral("Seek"));
+        emit form.MMControl1->statusUpdate();
+    }
+    QApplication::processEvents();
+    return reading;
+}
+
 int run(int steps, const QString& shots, int seconds) {
     QTemporaryDir dir;
     const QString song = dir.filePath(QStringLiteral("Long Song.wav"));
@@ -202,15 +218,7 @@ int run(int steps, const QString& shots, int seconds) {
     formsrt::Timer& timer = marqueeTimer(form);
     long clockReadings = 0;
     for (int step = 0; step < steps; ++step) {
-        emit timer.tick();
-        if (step % 3 == 0) {
-            // A reading every 50 ms of play, 16.7 ms a tick.
-            form.MMControl1->setTo(step * 50 / 3);
-            form.MMControl1->setCommand(QStringLiteral("Seek"));
-            emit form.MMControl1->statusUpdate();
-            ++clockReadings;
-        }
-        QApplication::processEvents();
+        clockReadings += displayStep(form, timer, step);
         if (!shots.isEmpty())
             screenPixels(form).save(QDir(shots).filePath(QStringLiteral("step%1.png").arg(step)));
     }
