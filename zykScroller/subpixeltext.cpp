@@ -34,12 +34,12 @@ struct SubpixelText::Private {
     QImage rendered;
     bool stale = true;
 
-    // The rendered text shifted by a fraction of a pixel, over the part of
-    // the viewport that shows. A step of a fixed size comes back to the same
-    // few fractions, so most paints only copy one of these.
+    // The rendered text shifted by a fraction of a pixel, from the left edge
+    // of the part of the viewport that shows. A step of a fixed size comes
+    // back to the same few fractions, so most paints only copy one of these.
     struct Placed {
         QPointF shift;
-        QRect visible;
+        int shownFrom;
         QImage image;
     };
     static constexpr std::size_t kPlacedKept = 4;
@@ -58,19 +58,19 @@ struct SubpixelText::Private {
         stale = false;
     }
 
-    const QImage& place(const QPointF& shift, const QRect& visible) {
+    const QImage& place(const QPointF& shift, int shownFrom) {
         for (const Placed& p : placed) {
-            if (p.shift == shift && p.visible == visible)
+            if (p.shift == shift && p.shownFrom == shownFrom)
                 return p.image;
         }
         QImage image(rendered.size(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(rendered.devicePixelRatio());
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        // The filter steps across from the clip's left edge, so the clip is
-        // always the part that shows: the pixels then never depend on which
-        // part of the viewport a paint asked for.
-        painter.setClipRect(visible);
+        // The filter steps across each row from the clip's left edge, so the
+        // clip always starts where the part that shows does: the pixels then
+        // never depend on which part of the viewport a paint asked for.
+        painter.setClipRect(QRect(shownFrom, 0, image.width(), image.height()));
         // The raster engine rounds a pure translation to whole pixels; a
         // scale a hair off 1 (3e-5 px over 300 px) takes it to the bilinear
         // path, which is what places the text between pixels.
@@ -81,7 +81,7 @@ struct SubpixelText::Private {
         painter.end();
         if (placed.size() == kPlacedKept)
             placed.pop_back();
-        placed.push_front({shift, visible, std::move(image)});
+        placed.push_front({shift, shownFrom, std::move(image)});
         return placed.front().image;
     }
 };
@@ -119,7 +119,7 @@ bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
                     d->rendered.size() != viewport->size() * viewport->devicePixelRatioF())
                     d->render(*viewport);
                 const QImage& image =
-                    d->place(fraction(*d->box), viewport->visibleRegion().boundingRect());
+                    d->place(fraction(*d->box), viewport->visibleRegion().boundingRect().left());
                 QPainter(viewport).drawImage(QPointF(0, 0), image);
                 return true;
             }
