@@ -1,11 +1,12 @@
 // Animated images move while the browser shows and stop while it is hidden.
 #include "pagehost.h"
 
+#include "../support/paintwatch.h"
+
 #include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
-#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -15,20 +16,6 @@ using tambrel::browser::BrowserError;
 namespace {
 
 constexpr int kPatience = 30000;
-
-// The region a widget paints while it is watched, and how many paints.
-struct PaintedRegion : QObject {
-    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            region += static_cast<QPaintEvent*>(event)->region();
-            ++count;
-        }
-        return false;
-    }
-    QRegion region;
-    int count = 0;
-};
 
 TEST(Animation, ShownPageMoves) {
     PageHost host;
@@ -78,7 +65,8 @@ TEST(Animation, ANewFrameRedrawsOnlyItsImage) {
     auto* view = browser.findChild<QTextBrowser*>();
     ASSERT_NE(view, nullptr);
     QApplication::processEvents();
-    PaintedRegion painted(view->viewport());
+    PaintWatch watch;
+    const Painted& painted = watch.painted[view->viewport()];
     int layouts = 0;
     QObject::connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::update,
                      [&layouts] { ++layouts; });

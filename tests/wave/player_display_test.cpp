@@ -2,11 +2,10 @@
 // whose pixels change, and no widget around or beneath them.
 #include <gtest/gtest.h>
 
-#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <map>
 
+#include "../support/paintwatch.h"
 #include "browser/webbrowser.h"
 #include "forms/app.h"
 #include "forms/label.h"
@@ -22,21 +21,6 @@ using tambrel::media::DeviceMode;
 namespace zd = zyk::ids::dispid;
 
 namespace {
-
-// Every widget painted while it watches, with the region painted.
-class PaintWatch : public QObject {
-public:
-    PaintWatch() { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-    std::map<const QWidget*, QRegion> painted;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType())
-            painted[static_cast<QWidget*>(watched)] += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
 
 bool within(const QWidget* w, const QWidget* ancestor) {
     return w == ancestor || ancestor->isAncestorOf(w);
@@ -80,7 +64,7 @@ TEST_F(PlayerDisplay, MarqueeTicksRepaintOnlyTheMarqueesOwnSurface) {
         emit marqueeTimer().tick();
         formsrt::doEvents();
         bool outside = false;
-        for (const auto& [widget, region] : watch.painted) {
+        for (const auto& [widget, painted] : watch.painted) {
             if (within(widget, marquee()) && widget != marquee())
                 ++marqueePaints;
             else
