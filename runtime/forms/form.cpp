@@ -157,6 +157,9 @@ struct Form::Private {
 };
 
 Form::Form(const QString& name) : d(std::make_unique<Private>()) {
+    // Put in place with the first form, while it has hardly a widget to
+    // polish again: a menu bar the form adds later asks the style for an icon.
+    useMenuBarStyle();
     setObjectName(name);
     d->name = name;
     d->window = std::make_unique<FormWindow>(this);
@@ -280,7 +283,6 @@ MenuItem* Form::addMenu(const QString& name, const QString& caption) {
     const QSize client =
         d->window->size() - QSize(0, d->menuBar ? d->menuBar->sizeHint().height() : 0);
     if (!d->menuBar) {
-        useMenuBarStyle();
         d->menuBar = new QMenuBar(d->window.get());
         d->layout->setMenuBar(d->menuBar);
     }
