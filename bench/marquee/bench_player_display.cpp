@@ -208,8 +208,13 @@ int run(int steps, const QString& shots, int seconds) {
     // From here on, every change on the screen comes from a step.
     QTest::mouseClick(barButton(form, "pauseButton"), Qt::LeftButton);
     form.lblScroll1->setProperty(zd::kScrolling, Variant::fromBool(false));
-    // The title from its start position, whatever the timer did so far.
-    form.lblScroll1->call(zd::kReset);
+    // The title from its start position, whatever the timer did so far, and
+    // with the size the player's layout gave it (a Reset would lay it out
+    // again).
+    auto* marquee = dynamic_cast<formsrt::Container*>(form.lblScroll1->object());
+    if (!marquee)
+        return 1;
+    marquee->control(QStringLiteral("txtCredits"))->setLeft(form.lblScroll1->control()->width());
     form.WebBrowser1->setVisible(false);
     waitUntil([] { return false; }, 1);
     counter.reset();
