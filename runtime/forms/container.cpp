@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -25,7 +26,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
@@ -59,13 +60,16 @@ struct Container::Private {
     }
 };
 
-void ContainerSurface::paintEvent(QPaintEvent*) {
+void ContainerSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const auto& d = owner_->d;
     painter.fillRect(rect(), color::toQColor(d->backColor));
     if (d->autoRedraw)
         painter.drawImage(contentsRect().topLeft(), d->image);
-    drawFrame(&painter);
+    // The frame lies all outside the contents: a part uncovered inside them,
+    // as a moving control leaves behind, has no frame to draw.
+    if (!contentsRect().contains(event->rect()))
+        drawFrame(&painter);
 }
 
 void ContainerSurface::resizeEvent(QResizeEvent*) {
