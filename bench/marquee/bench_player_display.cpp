@@ -13,7 +13,7 @@
 //
 // --run: the player left running on its own timers for SECONDS; the counts
 // are then per second, with the process's CPU share and that of each thread.
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -24,17 +24,14 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 #include <QToolButton>
 #include <cstdio>
 #include <map>
 
 #include "browser/webbrowser.h"
 #include "forms/container.h"
-#include "forms/label.h"
 #include "forms/timer.h"
 #include "media/mmcontrol.h"
-#include "ole/interfaces.h"
 #include "playerwindow.h"
 #include "zykscroller_ids.h"
 
