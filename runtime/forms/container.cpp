@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -26,7 +25,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
@@ -60,16 +59,13 @@ struct Container::Private {
     }
 };
 
-void ContainerSurface::paintEvent(QPaintEvent* event) {
+void ContainerSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const auto& d = owner_->d;
     painter.fillRect(rect(), color::toQColor(d->backColor));
     if (d->autoRedraw)
         painter.drawImage(contentsRect().topLeft(), d->image);
-    // The frame lies all outside the contents: a part uncovered inside them,
-    // as a moving control leaves behind, has no frame to draw.
-    if (!contentsRect().contains(event->rect()))
-        drawFrame(&painter);
+    drawFrame(&painter);
 }
 
 void ContainerSurface::resizeEvent(QResizeEvent*) {
