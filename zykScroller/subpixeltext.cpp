@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <deque>
 
 #include "core/units.h"
 #include "forms/textbox.h"
@@ -29,9 +30,20 @@ struct SubpixelText::Private {
     formsrt::TextBox* box = nullptr;
     QTextEdit* edit = nullptr;
     // The text as the box would draw it, rendered once per change of text,
-    // font, colour, alignment or size; each paint only places it.
+    // font, colour, alignment or size.
     QImage rendered;
     bool stale = true;
+
+    // The rendered text shifted by a fraction of a pixel, from the left edge
+    // of the part of the viewport that shows. A step of a fixed size comes
+    // back to the same few fractions, so most paints only copy one of these.
+    struct Placed {
+        QPointF shift;
+        int shownFrom;
+        QImage image;
+    };
+    static constexpr std::size_t kPlacedKept = 4;
+    std::deque<Placed> placed;
 
     void render(const QWidget& viewport) {
         const qreal ratio = viewport.devicePixelRatioF();
@@ -42,7 +54,35 @@ struct SubpixelText::Private {
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = edit->palette();
         edit->document()->documentLayout()->draw(&painter, context);
+        placed.clear();
         stale = false;
+    }
+
+    const QImage& place(const QPointF& shift, int shownFrom) {
+        for (const Placed& p : placed) {
+            if (p.shift == shift && p.shownFrom == shownFrom)
+                return p.image;
+        }
+        QImage image(rendered.size(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(rendered.devicePixelRatio());
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        // The filter steps across each row from the clip's left edge, so the
+        // clip always starts where the part that shows does: the pixels then
+        // never depend on which part of the viewport a paint asked for.
+        painter.setClipRect(QRect(shownFrom, 0, image.width(), image.height()));
+        // The raster engine rounds a pure translation to whole pixels; a
+        // scale a hair off 1 (3e-5 px over 300 px) takes it to the bilinear
+        // path, which is what places the text between pixels.
+        constexpr qreal kNotQuiteOne = 1.0000001;
+        painter.setTransform(QTransform(kNotQuiteOne, 0, 0, kNotQuiteOne, shift.x(), shift.y()));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QPointF(0, 0), rendered);
+        painter.end();
+        if (placed.size() == kPlacedKept)
+            placed.pop_back();
+        placed.push_front({shift, shownFrom, std::move(image)});
+        return placed.front().image;
     }
 };
 
@@ -78,16 +118,9 @@ bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
                 if (d->stale ||
                     d->rendered.size() != viewport->size() * viewport->devicePixelRatioF())
                     d->render(*viewport);
-                QPainter painter(viewport);
-                // The raster engine rounds a pure translation to whole pixels;
-                // a scale a hair off 1 (3e-5 px over 300 px) takes it to the
-                // bilinear path, which is what places the text between pixels.
-                const QPointF shift = fraction(*d->box);
-                constexpr qreal kNotQuiteOne = 1.0000001;
-                painter.setTransform(
-                    QTransform(kNotQuiteOne, 0, 0, kNotQuiteOne, shift.x(), shift.y()));
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(QPointF(0, 0), d->rendered);
+                const QImage& image =
+                    d->place(fraction(*d->box), viewport->visibleRegion().boundingRect().left());
+                QPainter(viewport).drawImage(QPointF(0, 0), image);
                 return true;
             }
             break;

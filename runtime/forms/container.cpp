@@ -18,7 +18,11 @@ namespace formsrt {
 // persistent drawing, the backing image; reports clicks outside controls.
 class ContainerSurface : public QFrame {
 public:
-    ContainerSurface(Container* owner, QWidget* parent) : QFrame(parent), owner_(owner) {}
+    ContainerSurface(Container* owner, QWidget* parent) : QFrame(parent), owner_(owner) {
+        // The paint covers every pixel; so told, Qt repaints a change on the
+        // surface by itself instead of the widgets beneath it first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -16,6 +16,7 @@
 #include "forms/control.h"
 #include "forms/form_p.h"
 #include "forms/menu.h"
+#include "forms/menubarstyle.h"
 
 namespace formsrt {
 
@@ -156,6 +157,9 @@ struct Form::Private {
 };
 
 Form::Form(const QString& name) : d(std::make_unique<Private>()) {
+    // Put in place with the first form, while it has hardly a widget to
+    // polish again: a menu bar the form adds later asks the style for an icon.
+    useMenuBarStyle();
     setObjectName(name);
     d->name = name;
     d->window = std::make_unique<FormWindow>(this);

@@ -195,7 +195,9 @@ int TextBox::wrapWidth() const {
 }
 
 QRect TextBox::placement(const QRect& rounded) const {
-    if (d->edit)
+    // Any new wrap width, even an equal one, lays the whole text out again;
+    // a box that only moves keeps its layout.
+    if (d->edit && wrapWidth() != d->edit->lineWrapColumnOrWidth())
         d->edit->setLineWrapColumnOrWidth(wrapWidth());
     return rounded;
 }

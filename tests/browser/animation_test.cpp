@@ -1,10 +1,15 @@
 // Animated images move while the browser shows and stop while it is hidden.
 #include "pagehost.h"
 
+#include "../support/paintwatch.h"
+
 #include <gtest/gtest.h>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 using tambrel::browser::BrowserError;
 
@@ -46,6 +51,31 @@ TEST(Animation, PageLoadedWhileHiddenWaitsToBeShown) {
     EXPECT_FALSE(host.browser.isAnimating());
     host.box.show();
     EXPECT_TRUE(host.browser.isAnimating());
+}
+
+TEST(Animation, ANewFrameRedrawsOnlyItsImage) {
+    // The whole page in view: a frame must neither lay the page out again
+    // nor repaint more of it than the image's own place.
+    QWidget window;
+    window.resize(456, 154);
+    tambrel::browser::WebBrowser browser(&window);
+    browser.setGeometry(0, 0, 456, 154);
+    window.show();
+    ASSERT_EQ(browser.navigate(PageHost::builtPage()), BrowserError::None);
+    auto* view = browser.findChild<QTextBrowser*>();
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    PaintWatch watch;
+    const Painted& painted = watch.painted[view->viewport()];
+    int layouts = 0;
+    QObject::connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::update,
+                     [&layouts] { ++layouts; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.count >= 3; }, kPatience));
+    EXPECT_EQ(layouts, 0);
+    // The picture's place in the page (ondulet.html): 65 x 81 at 12, 43.
+    EXPECT_TRUE(QRect(12, 43, 65, 81).contains(painted.region.boundingRect()))
+        << painted.region.boundingRect().x() << "," << painted.region.boundingRect().y() << " "
+        << painted.region.boundingRect().width() << "x" << painted.region.boundingRect().height();
 }
 
 TEST(Animation, StillImageDoesNotAnimate) {

@@ -95,6 +95,32 @@ TEST(TextBox, TextSizedToItsMeasuredWidthStaysOnOneLine) {
     }
 }
 
+TEST(TextBox, MovingKeepsTheLayoutANewWidthRedoesIt) {
+    // Laying the text out again is the costly part of a step; only a new
+    // width calls for it.
+    Form form("frmTest");
+    form.setClientSize(9000, 3000);
+    TextBox box(&form, "txtCredits", true);
+    box.setBorderStyle(0);
+    box.setText(kWords);
+    box.move(0, 0, 6000, 1000);
+    auto* edit = qobject_cast<QTextEdit*>(box.widget());
+    ASSERT_NE(edit, nullptr);
+    int layouts = 0;
+    QObject::connect(edit->document()->documentLayout(), &QAbstractTextDocumentLayout::update,
+                     [&layouts] { ++layouts; });
+    for (double left = 0; left > -600; left -= 25)
+        box.setLeft(left);
+    box.setTop(300);
+    box.setHeight(1500);
+    EXPECT_EQ(layouts, 0);
+    const int lines = shownLines(edit);
+    box.setWidth(1935);
+    EXPECT_GT(layouts, 0);
+    edit->document()->documentLayout()->documentSize();
+    EXPECT_GT(shownLines(edit), lines);
+}
+
 TEST(TextBox, KeepsLineBreaksAsSet) {
     Form form("frmTest");
     TextBox box(&form, "txtCredits", true);

@@ -2,7 +2,10 @@
 // steps of 25 twips (1.67 px) all look the same length.
 #include "scrollerhost.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QScreen>
+#include <QTextEdit>
 
 namespace scrollertest {
 namespace {
@@ -60,6 +63,37 @@ TEST_F(Smoothness, FractionalPlacesMoveTheTextByFractionsOfAPixel) {
     }
     for (double step : steps)
         EXPECT_NEAR(step, 25.0 / 15, 0.15);
+}
+
+TEST_F(Smoothness, APartRepaintedAloneShowsWhatAWholeRepaintShows) {
+    // Each tick may repaint a different part of the text (a strip the move
+    // uncovered, or all of it); every pixel must come out the same either
+    // way, or the text flickers at the strips' edges.
+    PropertyBag bag;
+    bag.set(QStringLiteral("Text"), QStringLiteral("Ondulet - The Long Way Round, once more"));
+    bag.set(QStringLiteral("ScrollType"), std::int32_t{3});
+    bag.set(QStringLiteral("BackColor"), std::int32_t{0});
+    bag.set(QStringLiteral("ForeColor"), std::int32_t{0xFFFF});
+    bag.set(QStringLiteral("Font"), fontValue(Font::create({QStringLiteral("DejaVu Sans"), 20})));
+    OleControlSite& site = place(bag);
+    site.move(0, 0, 11000, 735);
+    site.setProperty(dispid::kExtenderVisible, Variant::fromBool(true));
+    site.setProperty(id::kScrolling, Variant::fromBool(false));
+    QWidget* viewport = qobject_cast<QTextEdit*>(credits(site).widget())->viewport();
+    QWidget* window = form.surface()->window();
+    const auto screen = [&] {
+        QApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    };
+    for (double left = 1505; left > -1500; left -= 325) {
+        credits(site).setLeft(left);
+        viewport->update();
+        const QImage whole = screen();
+        for (int x = 40; x < viewport->width(); x += 90) {
+            viewport->update(QRect(x, 0, 30, viewport->height()));
+            EXPECT_EQ(screen(), whole) << "left " << left << ", strip at " << x;
+        }
+    }
 }
 
 }  // namespace

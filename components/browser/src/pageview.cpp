@@ -1,6 +1,9 @@
 #include "pageview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImageReader>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace tambrel::browser {
@@ -123,10 +126,30 @@ QVariant PageView::loadResource(int type, const QUrl& name) {
 }
 
 void PageView::showFrame(const QUrl& url, const QMovie& movie) {
+    const QPixmap frame = movie.currentPixmap();
     // The document looks resources up by their absolute URL; a frame stored
     // under any other key would never be drawn.
-    document()->addResource(QTextDocument::ImageResource, url, movie.currentPixmap());
-    document()->markContentsDirty(0, document()->characterCount());
+    const QVariant previous = document()->resource(QTextDocument::ImageResource, url);
+    document()->addResource(QTextDocument::ImageResource, url, frame);
+    // A frame of the size laid out changes only the pixels of its image: the
+    // page keeps its layout and only the paragraphs showing it are redrawn.
+    if (previous.value<QPixmap>().size() != frame.size()) {
+        document()->markContentsDirty(0, document()->characterCount());
+        return;
+    }
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isImageFormat() &&
+                document()->baseUrl().resolved(QUrl(format.toImageFormat().name())) == url) {
+                viewport()->update(
+                    layout->blockBoundingRect(block).toAlignedRect().translated(-scrolled));
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace tambrel::browser

@@ -1,0 +1,72 @@
+// A form's menu bar: made without loading image-format plugins, and with the
+// very icon the style would have given it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <memory>
+
+#include "forms/form.h"
+
+using namespace formsrt;
+
+namespace {
+
+bool imageFormatPluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+// First in this program: nothing before it may have read an image.
+TEST(MenuBarStyle, AFormWithAMenuLoadsNoImageFormatPlugin) {
+    ASSERT_FALSE(imageFormatPluginLoaded());
+    Form form("frmTest");
+    form.addMenu("myFile", "File");
+    form.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(imageFormatPluginLoaded());
+}
+
+TEST(MenuBarStyle, TheMenuBarsIconIsTheStylesOwn) {
+    Form form("frmTest");
+    form.addMenu("myFile", "File");
+    // The style the application had, made anew.
+    const auto* given = dynamic_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(given, nullptr);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(given->baseStyle()->name()));
+    ASSERT_NE(plain, nullptr);
+    // Asked with an option or without (the application's direction).
+    QStyleOption leftToRight;
+    leftToRight.direction = Qt::LeftToRight;
+    QStyleOption rightToLeft;
+    rightToLeft.direction = Qt::RightToLeft;
+    const struct {
+        Qt::LayoutDirection application;
+        const QStyleOption* option;
+    } cases[] = {{Qt::LeftToRight, nullptr},
+                 {Qt::RightToLeft, nullptr},
+                 {Qt::LeftToRight, &rightToLeft},
+                 {Qt::RightToLeft, &leftToRight}};
+    for (const auto& c : cases) {
+        QApplication::setLayoutDirection(c.application);
+        const QIcon expected =
+            plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, c.option, nullptr);
+        const QIcon icon =
+            given->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, c.option, nullptr);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        ASSERT_FALSE(expected.availableSizes().isEmpty());
+        ASSERT_EQ(icon.availableSizes(), expected.availableSizes());
+        for (const QSize& size : expected.availableSizes()) {
+            EXPECT_EQ(icon.pixmap(size).toImage(), expected.pixmap(size).toImage())
+                << c.application << " " << (c.option ? c.option->direction : -1) << " "
+                << size.width();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// What the window repaints while a song plays: a change repaints the widgets
+// whose pixels change, and no widget around or beneath them.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../support/paintwatch.h"
+#include "browser/webbrowser.h"
+#include "forms/app.h"
+#include "forms/label.h"
+#include "forms/timer.h"
+#include "media/mmcontrol.h"
+#include "ole/olecontrolsite.h"
+#include "playerwindow.h"
+#include "zykscroller_ids.h"
+
+using namespace tambrel::test;
+using formsrt::Variant;
+using tambrel::media::DeviceMode;
+namespace zd = zyk::ids::dispid;
+
+namespace {
+
+bool within(const QWidget* w, const QWidget* ancestor) {
+    return w == ancestor || ancestor->isAncestorOf(w);
+}
+
+class PlayerDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QString song = dir.path() + "/Long Song.wav";
+        ASSERT_TRUE(writeSilence(song, 207000));
+        ASSERT_TRUE(p.shown());
+        ASSERT_TRUE(chooseSong(p.form, song).shown);
+        QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+        // Held still: from here on the test makes every change itself.
+        QTest::mouseClick(barButton(p.form, "pauseButton"), Qt::LeftButton);
+        p.form.MMControl1->setUpdateInterval(0);
+        p.form.lblScroll1->setProperty(zd::kScrolling, Variant::fromBool(false));
+        p.form.WebBrowser1->setVisible(false);
+        formsrt::doEvents();
+    }
+    QWidget* marquee() const { return p.form.lblScroll1->control()->widget(); }
+    formsrt::Timer& marqueeTimer() const {
+        return *marquee()->findChild<formsrt::Timer*>(QStringLiteral("tmrScroll"));
+    }
+
+    QTemporaryDir dir;
+    PlayerWindow p;
+};
+
+TEST_F(PlayerDisplay, MarqueeTicksRepaintOnlyTheMarqueesOwnSurface) {
+    // A pass and a half: the title enters, crosses, leaves and enters again.
+    // Only a tick that brings the title in or takes it out, where no pixels
+    // can be moved along, may show through to the widgets beneath.
+    int ticksPaintingOutside = 0;
+    int ticksPaintingTheBar = 0;
+    int marqueePaints = 0;
+    for (int tick = 0; tick < 400; ++tick) {
+        PaintWatch watch;
+        emit marqueeTimer().tick();
+        formsrt::doEvents();
+        bool outside = false;
+        for (const auto& [widget, painted] : watch.painted) {
+            if (within(widget, marquee()) && widget != marquee())
+                ++marqueePaints;
+            else
+                outside = true;
+        }
+        ticksPaintingOutside += outside;
+        ticksPaintingTheBar += watch.painted.count(p.form.hsbPosition->widget()) > 0;
+    }
+    EXPECT_GE(marqueePaints, 400);
+    EXPECT_LE(ticksPaintingOutside, 6);
+    EXPECT_LE(ticksPaintingTheBar, 6) << "the bar beneath the marquee's lowest row";
+}
+
+}  // namespace
