@@ -44,6 +44,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, LineCount,
                                          LineCase{"a\r\nbb\r\n", 3}, LineCase{"\r\n\r\n", 3},
                                          LineCase{kWords, 0}));
 
+class LineCountWithNoWidth : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineCountWithNoWidth, CountsOnlyHardLineBreaks) {
+    Form form("frmTest");
+    TextBox box(&form, "txtCredits", true);
+    box.setBorderStyle(0);
+    box.move(0, 0, 0, 1215);
+    box.setText(GetParam().text);
+    EXPECT_EQ(box.lineCount(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LineCountWithNoWidth,
+                         testing::Values(LineCase{"", 1}, LineCase{"My Song", 1},
+                                         LineCase{kWords, 1}, LineCase{"a\r\nbb", 2},
+                                         LineCase{"a\r\nbb\r\n", 3}));
+
 int shownLines(QTextEdit* edit) {
     int lines = 0;
     for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
