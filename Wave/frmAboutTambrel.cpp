@@ -85,8 +85,10 @@ void frmAboutTambrel::createControls() {
 }
 
 void frmAboutTambrel::Form_Load() {
-    using formsrt::Screen;
-    move((Screen::width() - width()) / 2, (Screen::height() - height()) / 2);
+    // Centred on the area windows are placed in, as the main window is, so a
+    // desktop panel does not shift one of them against the other.
+    const QRectF area = formsrt::Screen::availableArea();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
 void frmAboutTambrel::Form_Activate() {

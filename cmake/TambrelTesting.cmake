@@ -1,6 +1,9 @@
-# tambrel_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [ENV k=v...])
+# tambrel_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [ENV k=v...]
+#                  [RUN_UNDER <command...>])
 # Builds one GoogleTest executable and registers it with ctest. GUI tests get
 # Qt's offscreen platform, a private runtime folder and a QApplication main.
+# RUN_UNDER runs the test through a command that sets up its surroundings (a
+# virtual display) and then runs the executable named by its last argument.
 find_package(GTest REQUIRED)
 
 set(TAMBREL_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
@@ -8,7 +11,7 @@ file(MAKE_DIRECTORY ${TAMBREL_TEST_RUNTIME_DIR})
 file(CHMOD ${TAMBREL_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 function(tambrel_add_test)
-  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;RUN_UNDER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(T_GUI)
@@ -17,7 +20,8 @@ function(tambrel_add_test)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${T_NAME} COMMAND ${T_RUN_UNDER} $<TARGET_FILE:${T_NAME}>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

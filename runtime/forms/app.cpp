@@ -34,9 +34,11 @@ int App::loadedFormCount() {
 }
 
 namespace {
+constexpr QRect kNoScreen(0, 0, 1024, 768);
+
 QSize screenPixels() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    return screen ? screen->geometry().size() : kNoScreen.size();
 }
 }  // namespace
 
@@ -45,6 +47,12 @@ double Screen::width() {
 }
 double Screen::height() {
     return units::pixelsToTwipsY(screenPixels().height());
+}
+QRectF Screen::availableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : kNoScreen;
+    return {units::pixelsToTwipsX(area.x()), units::pixelsToTwipsY(area.y()),
+            units::pixelsToTwipsX(area.width()), units::pixelsToTwipsY(area.height())};
 }
 int Screen::twipsPerPixelX() {
     return units::twipsPerPixelX();

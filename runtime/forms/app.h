@@ -3,6 +3,7 @@
 // events run, and the rule that the program ends with its last form.
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <chrono>
 
@@ -34,6 +35,9 @@ private:
 struct Screen {
     static double width();
     static double height();
+    // The part of the screen that windows are placed in, without the
+    // desktop's panels: every window centred on the screen centres on it.
+    static QRectF availableArea();
     static int twipsPerPixelX();
     static int twipsPerPixelY();
 };

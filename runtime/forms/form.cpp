@@ -2,10 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -326,12 +324,9 @@ void Form::show() {
         return;  // the load handler unloaded it again
     d->applyFlags();
     if (!d->shownOnce && d->startUpPosition == CenterScreen) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(d->window->frameGeometry().topLeft(),
-                        d->window->size() + frameExtra(d->window.get()));
-            frame.moveCenter(screen->availableGeometry().center());
-            d->window->move(frame.topLeft());
-        }
+        const QRectF area = Screen::availableArea();
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + (area.height() - height()) / 2);
     }
     d->shownOnce = true;
     d->window->show();

@@ -68,8 +68,9 @@ TEST_F(AboutWindowTest, LoadsCentredAndShowsItsCredits) {
     });
     about.show();
     EXPECT_EQ(about.caption(), "Tambrel");
-    EXPECT_NEAR(atLoad.left(), (formsrt::Screen::width() - atLoad.width()) / 2, 7.5);
-    EXPECT_NEAR(atLoad.top(), (formsrt::Screen::height() - atLoad.height()) / 2, 7.5);
+    const QRectF area = formsrt::Screen::availableArea();
+    EXPECT_NEAR(atLoad.left(), area.left() + (area.width() - atLoad.width()) / 2, 7.5);
+    EXPECT_NEAR(atLoad.top(), area.top() + (area.height() - atLoad.height()) / 2, 7.5);
     EXPECT_EQ(about.scaleWidth(), 4680);
     EXPECT_EQ(about.scaleHeight(), 2280);
     EXPECT_TRUE(about.Label4->caption().startsWith(" By:  "));

@@ -34,8 +34,9 @@ TEST_F(PlayerAboutTest, OpensCentredAndOutlivesTheMainWindowUntilItCloses) {
 
     p.form.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return p.about.visible() && frames >= 140; }));
-    EXPECT_NEAR(p.about.left(), (formsrt::Screen::width() - p.about.width()) / 2, 15);
-    EXPECT_NEAR(p.about.top(), (formsrt::Screen::height() - p.about.height()) / 2, 15);
+    const QRectF area = formsrt::Screen::availableArea();
+    EXPECT_NEAR(p.about.left(), area.left() + (area.width() - p.about.width()) / 2, 15);
+    EXPECT_NEAR(p.about.top(), area.top() + (area.height() - p.about.height()) / 2, 15);
 
     p.form.MyExit->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return !p.form.isLoaded(); }));
@@ -67,7 +68,8 @@ TEST_F(PlayerAboutTest, AboutAgainAfterAClosingLoadsItAnewAndRunsTheEffectAgain)
     EXPECT_EQ(p.about.caption(), "Tambrel");
     EXPECT_EQ(p.about.scaleWidth(), 4680);
     EXPECT_EQ(p.about.scaleHeight(), 2280);
-    EXPECT_NEAR(p.about.left(), (formsrt::Screen::width() - p.about.width()) / 2, 15);
+    const QRectF area = formsrt::Screen::availableArea();
+    EXPECT_NEAR(p.about.left(), area.left() + (area.width() - p.about.width()) / 2, 15);
     EXPECT_EQ(programEnds, 0);
     tambrel::modtxtEffect::setFrameObserver({});
 }
