@@ -9,6 +9,16 @@
 
 namespace tambrel::dialogs {
 
+namespace {
+// A name too long to read whole in a message: its start and its end.
+QString elided(const QString& name) {
+    constexpr qsizetype kKept = 60;
+    if (name.size() <= 2 * kKept)
+        return name;
+    return name.left(kKept) + QChar(0x2026) + name.right(kKept);
+}
+}  // namespace
+
 struct CommonDialog::Private {
     QPointer<QWidget> owner;
     QString initDir;
@@ -138,12 +148,20 @@ DialogError CommonDialog::showOpen() {
 
     const QStringList names = dialog.selectedFiles();
     for (const QString& name : names) {
-        if (name.size() > d->maxFileSize)
-            return d->fail(DialogError::NameTooLong,
-                           QStringLiteral("%1 (%2 characters; at most %3)")
-                               .arg(name)
-                               .arg(name.size())
-                               .arg(d->maxFileSize));
+        if (name.size() > d->maxFileSize) {
+            // The host may take the empty name for no choice at all; the user
+            // is told why the name was refused.
+            const auto detail = [&](const QString& shown) {
+                return QStringLiteral("%1 (%2 characters; at most %3)")
+                    .arg(shown)
+                    .arg(name.size())
+                    .arg(d->maxFileSize);
+            };
+            d->fail(DialogError::NameTooLong, detail(name));
+            showWarning(d->owner, dialog.windowTitle(),
+                        dialogErrorText(DialogError::NameTooLong, detail(elided(name))));
+            return d->error;
+        }
     }
     d->fileNames = names;
     return d->error;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <array>
@@ -134,10 +135,13 @@ void MMControl::Private::refresh() {
     set(MediaButton::Record, false);
     set(MediaButton::Eject, false);
 
-    q->setToolTip(openFailure);
+    // The failure names a file from outside: shown as written, never as markup.
+    q->setToolTip(openFailure.isEmpty() ? QString() : Qt::convertFromPlainText(openFailure));
     const QString playTip = buttonTable()[std::size_t(MediaButton::Play)].toolTip;
     buttons[std::size_t(MediaButton::Play)]->setToolTip(
-        openFailure.isEmpty() ? playTip : playTip + QLatin1Char('\n') + openFailure);
+        openFailure.isEmpty()
+            ? playTip
+            : Qt::convertFromPlainText(playTip + QLatin1Char('\n') + openFailure));
 
     if (mode == DeviceMode::Playing)
         pollTimer.start(device.pollInterval());
@@ -270,7 +274,10 @@ void MMControl::Private::polled() {
 }
 
 void MMControl::Private::report(const QString& text) {
-    QMessageBox::warning(q, QGuiApplication::applicationDisplayName(), text);
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, q);
+    box.setTextFormat(Qt::PlainText);  // a file name shown as written, never as markup
+    box.exec();
 }
 
 MMControl::MMControl(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {
