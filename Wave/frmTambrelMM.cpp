@@ -291,6 +291,7 @@ void frmTambrelMM::createMenu() {
 }
 
 void frmTambrelMM::connectEvents() {
+    connect(this, &Form::unloaded, this, &frmTambrelMM::releaseControls);
     connect(this, &Form::resized, this, &frmTambrelMM::Form_Resize);
     connect(cmdDeviceWave, &formsrt::CommandButton::clicked, this,
             &frmTambrelMM::cmdDeviceWave_Click);
@@ -301,6 +302,31 @@ void frmTambrelMM::connectEvents() {
             &frmTambrelMM::MMControl1_StatusUpdate);
     connect(myAbout, &formsrt::MenuItem::clicked, this, &frmTambrelMM::myAbout_Click);
     connect(MyExit, &formsrt::MenuItem::clicked, this, &frmTambrelMM::MyExit_Click);
+}
+
+// The controls and the device belong to the window, so unloading it, by Exit
+// or by its close box, destroys them: the bar closes its device and the sound
+// stops at once, and the marquee's timer and the page's animation stop with
+// their controls.
+void frmTambrelMM::releaseControls() {
+    // Nothing the bar says while it closes reaches the window's handlers.
+    QObject::disconnect(MMControl1, nullptr, this, nullptr);
+    d->marquee.reset();  // the site goes before the controls around it
+    const std::vector<Control*> placed = controls();
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        delete *it;  // a picture box takes the controls it holds with it
+    d->dialog.reset();
+    d->browser = nullptr;
+    lblTitle = Label3 = Label2 = Label4 = lblSongsDuration = lblTimeRun = nullptr;
+    Line1 = Line2 = Line3 = nullptr;
+    lblScroll1 = nullptr;
+    cmdDeviceWave = nullptr;
+    hsbPosition = nullptr;
+    MMControl1 = nullptr;
+    txtGetWaveFile = nullptr;
+    Picture1 = nullptr;
+    WebBrowser1 = nullptr;
+    cdlCommon = nullptr;
 }
 
 QString frmTambrelMM::GetSongTitle(const QString& SongFile) const {
