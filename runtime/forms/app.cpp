@@ -5,9 +5,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 
 #include "core/units.h"
 #include "forms/form_p.h"
+#include "gdi/gdi.h"
 
 namespace formsrt {
 
@@ -73,6 +75,18 @@ void waitForEvents(std::chrono::milliseconds maxWait) {
     deadline.setTimerType(Qt::PreciseTimer);
     deadline.start(maxWait);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void waitOneFrame() {
+    const std::uint32_t start = gdi::timeGetTime();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
+    const auto frame = static_cast<std::uint32_t>(std::ceil(1000 / rate));
+    doEvents();
+    // Unsigned arithmetic carries the elapsed time across the clock's wrap.
+    for (std::uint32_t elapsed = gdi::timeGetTime() - start; elapsed < frame;
+         elapsed = gdi::timeGetTime() - start)
+        waitForEvents(std::chrono::milliseconds(frame - elapsed));
 }
 
 }  // namespace formsrt

@@ -47,5 +47,10 @@ void doEvents();
 // Lets pending events run; when there are none, waits until one comes or
 // until maxWait has passed, whichever is first.
 void waitForEvents(std::chrono::milliseconds maxWait);
+// Lets events run for one frame of the screen (1000 / its refresh rate ms,
+// 17 at 60 Hz), so the window system shows what was just changed before the
+// caller changes it again. Timed by gdi::timeGetTime, whose clock a test may
+// replace.
+void waitOneFrame();
 
 }  // namespace formsrt

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRectF>
 #include <QTest>
 #include <cmath>
@@ -108,6 +109,26 @@ TEST_F(AboutWindowTest, ClosingRollsUpThenSlidesUpAndRight) {
     ASSERT_EQ(right.size(), std::size_t(std::ceil((screenWidth - left) / 105)));
     EXPECT_EQ(right.front().value, std::lround(left));
     EXPECT_GT(right.back().value, screenWidth - 105 - 1);
+    EXPECT_FALSE(about.isLoaded());
+}
+
+TEST_F(AboutWindowTest, EveryClosingStepWaitsAFrameForTheWindowSystem) {
+    // A clock ten times as fast as real time: a frame of 17 ms on it passes
+    // in under 2 ms.
+    QElapsedTimer real;
+    real.start();
+    gdi::setTimeSource(
+        [&real] { return static_cast<std::uint32_t>(real.nsecsElapsed() / 100000); });
+    std::vector<std::uint32_t> at;
+    QObject::connect(&about, &frmAboutTambrel::closingStep,
+                     [&](Phase, std::int32_t) { at.push_back(gdi::timeGetTime()); });
+    about.show();
+    QTRY_VERIFY_WITH_TIMEOUT(frames >= 140, 10000);  // the effect has run
+    about.unload();
+    ASSERT_GT(at.size(), 2u);
+    // Each step after the first began a frame or more after the one before.
+    for (std::size_t i = 1; i < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], 17u) << "step " << i << " of " << at.size();
     EXPECT_FALSE(about.isLoaded());
 }
 
