@@ -67,7 +67,7 @@ protected:
         if (event->type() == QEvent::WindowStateChange && form_->isLoaded()) {
             emit form_->resized();
         } else if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
-                   lastActive != form_) {
+                   lastActive != form_ && !form_->isClosing()) {
             lastActive = form_;
             emit form_->activated();
         }
@@ -300,6 +300,9 @@ MenuItem* Form::menu(const QString& name) const {
 bool Form::isLoaded() const {
     return d->loaded;
 }
+bool Form::isClosing() const {
+    return d->unloading;
+}
 bool Form::visible() const {
     return d->window->isVisible();
 }
@@ -319,6 +322,10 @@ void Form::load() {
 }
 
 void Form::show() {
+    // A closing form goes once its unload handler ends; showing it now
+    // would only start its activation handler inside its closing.
+    if (d->unloading)
+        return;
     load();
     if (!d->loaded)
         return;  // the load handler unloaded it again
