@@ -2,10 +2,15 @@
 
 #include "dialogs/filefilter.h"
 #include "opendialog.h"
+#include "resourcecheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tambrel::dialogs {
 
@@ -137,6 +142,17 @@ DialogError CommonDialog::showOpen() {
     if (d->maxFileSize < 1)
         return d->fail(DialogError::BadMaxFileSize,
                        QStringLiteral("MaxFileSize: %1").arg(d->maxFileSize));
+
+    if (const QString missing = missingResources(); !missing.isEmpty()) {
+        // Nothing the program does next can be relied on: say why on the
+        // standard error (a box may not show) and in a box, then end.
+        d->fail(DialogError::NoResources, missing);
+        std::fprintf(stderr, "%s\n", qPrintable(d->errorMessage));
+        std::fflush(stderr);
+        showWarning(d->owner, QGuiApplication::applicationDisplayName(), d->errorMessage);
+        QCoreApplication::exit(EXIT_FAILURE);
+        return d->error;
+    }
 
     OpenDialog dialog(d->owner, d->has(PathMustExist));
     d->configure(dialog, parsed.filters);
