@@ -20,10 +20,12 @@ protected:
     void SetUp() override {
         // The effect's frames pass at once: every clock reading is 25 ms on.
         formsrt::gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return now += 25; });
-        QObject::connect(formsrt::App::instance(), &formsrt::App::lastFormUnloaded,
+        // Through a member, so the connection goes with this test.
+        QObject::connect(formsrt::App::instance(), &formsrt::App::lastFormUnloaded, &ends,
                          [this] { ++programEnds; });
     }
     void TearDown() override { formsrt::gdi::setTimeSource({}); }
+    QObject ends;
     int programEnds = 0;
 };
 

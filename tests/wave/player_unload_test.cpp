@@ -41,7 +41,8 @@ protected:
         qputenv("SDL_DISKAUDIOFILE", output.toLocal8Bit());
         // The About window's effect passes at once: every reading is 25 ms on.
         formsrt::gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return now += 25; });
-        QObject::connect(formsrt::App::instance(), &formsrt::App::lastFormUnloaded,
+        // Through a member, so the connection goes with this test.
+        QObject::connect(formsrt::App::instance(), &formsrt::App::lastFormUnloaded, &ends,
                          [this] { ++programEnds; });
     }
     void TearDown() override { formsrt::gdi::setTimeSource({}); }
@@ -49,6 +50,7 @@ protected:
 
     QTemporaryDir dir;
     QString output;
+    QObject ends;
     int programEnds = 0;
 };
 
