@@ -1,12 +1,14 @@
 #include "resourcecheck.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstddef>
+#include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -15,9 +17,11 @@ namespace tambrel::dialogs {
 namespace {
 
 // What the dialog was seen to take at once on this system, with a margin:
-// four descriptors and four threads.
+// four descriptors, four threads, and memory for its folder model, icons and
+// file types beside the threads' stacks.
 constexpr int kDescriptors = 8;
 constexpr int kThreads = 4;
+constexpr std::size_t kMemory = std::size_t{32} << 20;
 
 QString limitText(int resource, const char* unit, rlim_t scale) {
     rlimit limit{};
@@ -39,8 +43,12 @@ bool descriptorsFree() {
     return static_cast<int>(held.size()) == kDescriptors;
 }
 
-// Starts the threads together, each kept alive until all have started.
+// Starts the threads together, each kept alive until all have started, with
+// the memory set aside meanwhile.
 bool threadsStart() {
+    void* memory = ::mmap(nullptr, kMemory, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
     std::mutex mutex;
     std::condition_variable allStarted;
     bool release = false;
@@ -53,7 +61,7 @@ bool threadsStart() {
                 allStarted.wait(lock, [&] { return release; });
             });
         }
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread (system_error) or no memory for it
         started = false;
     }
     {
@@ -63,6 +71,7 @@ bool threadsStart() {
     allStarted.notify_all();
     for (std::thread& t : threads)
         t.join();
+    ::munmap(memory, kMemory);
     return started;
 }
 
