@@ -1,6 +1,6 @@
 // A process short of file descriptors or of room for threads gets a clear
-// message from the Open dialog, on the standard error and in a box, and ends
-// with a non-zero status: no abort, no undefined behaviour, no hang.
+// message from the Open dialog on the standard error, and ends with a
+// non-zero status: no abort, no undefined behaviour, no hang.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -33,7 +33,8 @@ TEST_P(ShortOf, TheDialogSaysWhyAndTheProgramEnds) {
     EXPECT_EQ(child.exitCode(), 1) << err.toStdString();
     EXPECT_TRUE(err.contains("short of system resources")) << err.toStdString();
     EXPECT_TRUE(err.contains(GetParam().reason)) << err.toStdString();
-    EXPECT_TRUE(out.contains("box: The Open dialog cannot be shown")) << out.toStdString();
+    // No window at all: a box could wait for ever on what is short.
+    EXPECT_FALSE(out.contains("box:")) << out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, ShortOf,

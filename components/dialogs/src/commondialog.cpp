@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
@@ -144,12 +143,13 @@ DialogError CommonDialog::showOpen() {
                        QStringLiteral("MaxFileSize: %1").arg(d->maxFileSize));
 
     if (const QString missing = missingResources(); !missing.isEmpty()) {
-        // Nothing the program does next can be relied on: say why on the
-        // standard error (a box may not show) and in a box, then end.
+        // Nothing the program does next can be relied on, a box neither:
+        // without descriptors its window waits for ever on the display's
+        // shared memory, and without threads its painting on Qt's drawing
+        // threads. The reason goes to the standard error, and the program ends.
         d->fail(DialogError::NoResources, missing);
         std::fprintf(stderr, "%s\n", qPrintable(d->errorMessage));
         std::fflush(stderr);
-        showWarning(d->owner, QGuiApplication::applicationDisplayName(), d->errorMessage);
         QCoreApplication::exit(EXIT_FAILURE);
         return d->error;
     }

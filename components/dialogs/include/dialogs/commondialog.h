@@ -71,8 +71,9 @@ public:
     // of the settings the dialog is not shown.
     //
     // A process short of what the dialog takes (file descriptors, threads)
-    // gets NoResources: the reason goes to the standard error and into a
-    // box, and the application's event loop is told to end with status 1.
+    // gets NoResources: the reason goes to the standard error (a box could
+    // not be relied on to show), and the application's event loops are told
+    // to end with status 1.
     //
     // A typed name of a file that does not exist is taken unless FileMustExist
     // is set. Qt's dialog takes such names only one at a time, so
