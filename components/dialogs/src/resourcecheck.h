@@ -7,10 +7,9 @@ namespace tambrel::dialogs {
 // Whether the process can still get what the Open dialog takes for itself:
 // file descriptors (its folder watcher, its worker threads' wake-ups, the icon
 // and file-type caches), threads (the folder reader and its helpers) and
-// address space for them and its folder model. Short
-// of either, Qt's dialog aborts the program inside GLib, or waits for ever on
-// a thread that never started. Empty when there is enough; else what is short,
-// in words, with the limit that stops it.
+// address space for them and its folder model. Short of any, Qt's dialog
+// aborts the program inside GLib, or runs out of memory part-way. Empty when
+// there is enough; else what is short, in words, with the limit that stops it.
 QString missingResources();
 
 }  // namespace tambrel::dialogs
