@@ -85,8 +85,10 @@ void frmAboutTambrel::createControls() {
 }
 
 void frmAboutTambrel::Form_Load() {
-    using formsrt::Screen;
-    move((Screen::width() - width()) / 2, (Screen::height() - height()) / 2);
+    // Centred on the area windows are placed in, as the main window is, so a
+    // desktop panel does not shift one of them against the other.
+    const QRectF area = formsrt::Screen::availableArea();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
 void frmAboutTambrel::Form_Activate() {
@@ -97,6 +99,9 @@ void frmAboutTambrel::Form_Click() {
     unload();
 }
 
+// Each step of the roll-up and of both slides waits until the window system
+// has shown the one before (a frame): on a fast machine the steps would
+// otherwise all pass before the first of them is on the screen.
 void frmAboutTambrel::Form_Unload(bool& /*cancel*/) {
     // Roll up to the strip across the top.
     std::int32_t h = counter(height());
@@ -105,7 +110,7 @@ void frmAboutTambrel::Form_Unload(bool& /*cancel*/) {
         const double next = h > Picture1->height() ? h : Picture1->height();
         setHeight(next);
         emit closingStep(Phase::RollUp, counter(next));
-        formsrt::doEvents();
+        formsrt::waitOneFrame();
     }
 
     setCaption(QString::fromLatin1(kClosingCredit));
@@ -115,7 +120,7 @@ void frmAboutTambrel::Form_Unload(bool& /*cancel*/) {
         move(left(), n, width(), height());
         emit closingStep(Phase::SlideUp, n);
         n -= 50;
-        formsrt::doEvents();
+        formsrt::waitOneFrame();
     }
 
     std::int32_t m = counter(left());
@@ -123,7 +128,7 @@ void frmAboutTambrel::Form_Unload(bool& /*cancel*/) {
         move(m, 0, width(), height());
         emit closingStep(Phase::SlideRight, m);
         m += 105;
-        formsrt::doEvents();
+        formsrt::waitOneFrame();
     }
 }
 

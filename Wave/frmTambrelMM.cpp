@@ -318,6 +318,7 @@ void frmTambrelMM::createMenu() {
 }
 
 void frmTambrelMM::connectEvents() {
+    connect(this, &Form::unloaded, this, &frmTambrelMM::releaseControls);
     connect(this, &Form::resized, this, &frmTambrelMM::Form_Resize);
     connect(cmdDeviceWave, &formsrt::CommandButton::clicked, this,
             &frmTambrelMM::cmdDeviceWave_Click);
@@ -328,6 +329,33 @@ void frmTambrelMM::connectEvents() {
             &frmTambrelMM::MMControl1_StatusUpdate);
     connect(myAbout, &formsrt::MenuItem::clicked, this, &frmTambrelMM::myAbout_Click);
     connect(MyExit, &formsrt::MenuItem::clicked, this, &frmTambrelMM::MyExit_Click);
+}
+
+// The controls and the device belong to the window, so unloading it, by Exit
+// or by its close box, destroys them: the bar closes its device and the sound
+// stops at once, and the marquee's timer and the page's animation stop with
+// their controls. The controls go once control is back in the event loop: an
+// unload can come while one of them waits in a loop of its own (the bar's
+// message box, when a quit signal or a media key ends the program).
+void frmTambrelMM::releaseControls() {
+    // Nothing the bar says while it closes reaches the window's handlers.
+    QObject::disconnect(MMControl1, nullptr, this, nullptr);
+    MMControl1->setCommand(QStringLiteral("close"));
+    d->marquee.reset();  // the site goes before the controls around it
+    for (Control* control : controls())
+        control->deleteLater();
+    d->dialog.reset();
+    d->browser = nullptr;
+    lblTitle = Label3 = Label2 = Label4 = lblSongsDuration = lblTimeRun = nullptr;
+    Line1 = Line2 = Line3 = nullptr;
+    lblScroll1 = nullptr;
+    cmdDeviceWave = nullptr;
+    hsbPosition = nullptr;
+    MMControl1 = nullptr;
+    txtGetWaveFile = nullptr;
+    Picture1 = nullptr;
+    WebBrowser1 = nullptr;
+    cdlCommon = nullptr;
 }
 
 QString frmTambrelMM::GetSongTitle(const QString& SongFile) const {

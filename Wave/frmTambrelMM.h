@@ -61,6 +61,8 @@ public:
     QString SongTitle;
     QString PicPath;
 
+    // The controls, while the window is loaded: unloading it destroys them
+    // and leaves these null.
     formsrt::Label* lblTitle = nullptr;
     // The marquee; null when its class could not be created.
     formsrt::ole::OleControlSite* lblScroll1 = nullptr;
@@ -97,6 +99,7 @@ private:
     void setTabOrder();
     void createMenu();
     void connectEvents();
+    void releaseControls();
 
     QString FormatTime(std::int32_t milliseconds) const;
     void warnNoFile();

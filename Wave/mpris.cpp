@@ -74,7 +74,6 @@ QString statusText(DeviceMode mode) {
 // The player as the bus sees it, and the announcing of its changes.
 struct PlayerState {
     frmTambrelMM& window;
-    media::MMControl& bar;
     QDBusConnection bus = QDBusConnection::sessionBus();
     bool registered = false;
     // A new id for every song opened, so a panel sees a new track.
@@ -82,9 +81,13 @@ struct PlayerState {
     Shown shown;
     bool checkQueued = false;
 
-    explicit PlayerState(frmTambrelMM& w) : window(w), bar(*w.MMControl1) {}
+    explicit PlayerState(frmTambrelMM& w) : window(w) {}
 
-    const media::WaveDevice& device() const { return bar.device(); }
+    // The bar goes with the window's other controls when it unloads; from
+    // then on the bus has nothing to drive.
+    bool loaded() const { return window.MMControl1 != nullptr; }
+    media::MMControl& bar() const { return *window.MMControl1; }
+    const media::WaveDevice& device() const { return bar().device(); }
     bool open() const { return device().mode() != DeviceMode::NotOpen; }
 
     QDBusObjectPath trackId() const {
@@ -106,10 +109,10 @@ struct PlayerState {
                 QStringLiteral("xesam:url"),
                 QUrl::fromLocalFile(QFileInfo(device().fileName()).absoluteFilePath()).toString());
         }
-        s.canPlay = bar.isEnabled(MediaButton::Play);
-        s.canPause = bar.isEnabled(MediaButton::Pause);
-        s.canGoNext = bar.isEnabled(MediaButton::Next);
-        s.canGoPrevious = bar.isEnabled(MediaButton::Prev);
+        s.canPlay = bar().isEnabled(MediaButton::Play);
+        s.canPause = bar().isEnabled(MediaButton::Pause);
+        s.canGoNext = bar().isEnabled(MediaButton::Next);
+        s.canGoPrevious = bar().isEnabled(MediaButton::Prev);
         s.canSeek = open();
         return s;
     }
@@ -124,6 +127,8 @@ struct PlayerState {
 
     void check() {
         checkQueued = false;
+        if (!loaded())
+            return;
         const Shown current = now();
         const QVariantMap changed = current.differences(shown);
         shown = current;
@@ -145,16 +150,20 @@ struct PlayerState {
         const qlonglong length = device().length(TimeFormat::Milliseconds);
         const qlonglong target =
             std::clamp(microseconds / kMicrosecondsPerMillisecond, qlonglong(0), length);
-        bar.setTimeFormat(std::int32_t(TimeFormat::Milliseconds));
-        bar.setTo(std::int32_t(target));
-        bar.setCommand(QStringLiteral("Seek"));
+        bar().setTimeFormat(std::int32_t(TimeFormat::Milliseconds));
+        bar().setTo(std::int32_t(target));
+        bar().setCommand(QStringLiteral("Seek"));
     }
 };
 
 // Calls of the bus press the bar after the call has been answered: a press
-// may open a modal message box, and the caller must not wait on it.
-void later(QObject* context, std::function<void()> action) {
-    QTimer::singleShot(0, context, std::move(action));
+// may open a modal message box, and the caller must not wait on it. By then
+// the window may have unloaded.
+void later(QObject* context, const PlayerState& state, std::function<void()> action) {
+    QTimer::singleShot(0, context, [&state, action = std::move(action)] {
+        if (state.loaded())
+            action();
+    });
 }
 
 class RootAdaptor : public QDBusAbstractAdaptor {
@@ -169,8 +178,8 @@ class RootAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
 
 public:
-    RootAdaptor(QObject* service, frmTambrelMM& window)
-        : QDBusAbstractAdaptor(service), window_(window) {}
+    RootAdaptor(QObject* service, const PlayerState& d)
+        : QDBusAbstractAdaptor(service), d_(d), window_(d.window) {}
 
     bool canQuit() const { return true; }
     bool canRaise() const { return true; }
@@ -185,7 +194,7 @@ public:
 
 public slots:
     void Raise() {
-        later(parent(), [this] {
+        later(parent(), d_, [this] {
             window_.show();
             window_.window()->raise();
             window_.window()->activateWindow();
@@ -193,10 +202,11 @@ public slots:
     }
     // File, Exit.
     void Quit() {
-        later(parent(), [this] { window_.MyExit->action()->trigger(); });
+        later(parent(), d_, [this] { window_.MyExit->action()->trigger(); });
     }
 
 private:
+    const PlayerState& d_;
     frmTambrelMM& window_;
 };
 
@@ -237,26 +247,26 @@ public slots:
     void Previous() { press(MediaButton::Prev); }
     // The bar's Pause toggles: pressed only to pause.
     void Pause() {
-        later(parent(), [this] {
+        later(parent(), d_, [this] {
             if (d_.device().mode() == DeviceMode::Playing)
-                d_.bar.press(MediaButton::Pause);
+                d_.bar().press(MediaButton::Pause);
         });
     }
     void PlayPause() {
-        later(parent(), [this] {
-            d_.bar.press(d_.device().mode() == DeviceMode::Playing ? MediaButton::Pause
-                                                                   : MediaButton::Play);
+        later(parent(), d_, [this] {
+            d_.bar().press(d_.device().mode() == DeviceMode::Playing ? MediaButton::Pause
+                                                                     : MediaButton::Play);
         });
     }
     void Stop() { press(MediaButton::Stop); }
     void Play() {
-        later(parent(), [this] {
+        later(parent(), d_, [this] {
             if (d_.device().mode() != DeviceMode::Playing)
-                d_.bar.press(MediaButton::Play);
+                d_.bar().press(MediaButton::Play);
         });
     }
     void Seek(qlonglong offset) {
-        later(parent(), [this, offset] {
+        later(parent(), d_, [this, offset] {
             if (!d_.open())
                 return;
             d_.seekTo(d_.positionMicroseconds() + offset);
@@ -266,7 +276,7 @@ public slots:
     // Only for the track now open and a place inside it, as the interface
     // asks; anything else is ignored.
     void SetPosition(const QDBusObjectPath& track, qlonglong position) {
-        later(parent(), [this, track, position] {
+        later(parent(), d_, [this, track, position] {
             const qlonglong length = qlonglong(d_.device().length(TimeFormat::Milliseconds)) *
                                      kMicrosecondsPerMillisecond;
             if (!d_.open() || track != d_.trackId() || position < 0 || position > length)
@@ -280,7 +290,7 @@ public slots:
         const QUrl url(uri);
         if (!url.isLocalFile())
             return;
-        later(parent(), [this, file = url.toLocalFile()] { d_.window.chooseAndPlay(file); });
+        later(parent(), d_, [this, file = url.toLocalFile()] { d_.window.chooseAndPlay(file); });
     }
 
 signals:
@@ -288,7 +298,7 @@ signals:
 
 private:
     void press(MediaButton button) {
-        later(parent(), [this, button] { d_.bar.press(button); });
+        later(parent(), d_, [this, button] { d_.bar().press(button); });
     }
 
     PlayerState& d_;
@@ -302,9 +312,10 @@ struct MprisService::Private : PlayerState {
 
 MprisService::MprisService(frmTambrelMM& window)
     : QObject(&window), d(std::make_unique<Private>(window)) {
-    new RootAdaptor(this, window);
+    new RootAdaptor(this, *d);
     new PlayerAdaptor(this, *d);
 
+    connect(&window, &formsrt::Form::unloaded, this, [this] { leaveTheBus(); });
     media::MMControl* bar = window.MMControl1;
     const auto check = [this] { d->queueCheck(this); };
     for (auto click :
@@ -329,10 +340,15 @@ MprisService::MprisService(frmTambrelMM& window)
 }
 
 MprisService::~MprisService() {
-    if (d->registered) {
-        d->bus.unregisterService(QLatin1String(kServiceName));
-        d->bus.unregisterObject(QLatin1String(kObjectPath));
-    }
+    leaveTheBus();
+}
+
+void MprisService::leaveTheBus() {
+    if (!d->registered)
+        return;
+    d->registered = false;
+    d->bus.unregisterService(QLatin1String(kServiceName));
+    d->bus.unregisterObject(QLatin1String(kObjectPath));
 }
 
 bool MprisService::isRegistered() const {

@@ -25,6 +25,8 @@ public:
     bool isRegistered() const;
 
 private:
+    void leaveTheBus();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

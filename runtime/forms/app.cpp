@@ -5,9 +5,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 
 #include "core/units.h"
 #include "forms/form_p.h"
+#include "gdi/gdi.h"
 
 namespace formsrt {
 
@@ -35,9 +37,11 @@ int App::loadedFormCount() {
 }
 
 namespace {
+constexpr QRect kNoScreen(0, 0, 1024, 768);
+
 QSize screenPixels() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    return screen ? screen->geometry().size() : kNoScreen.size();
 }
 }  // namespace
 
@@ -46,6 +50,12 @@ double Screen::width() {
 }
 double Screen::height() {
     return units::pixelsToTwipsY(screenPixels().height());
+}
+QRectF Screen::availableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : kNoScreen;
+    return {units::pixelsToTwipsX(area.x()), units::pixelsToTwipsY(area.y()),
+            units::pixelsToTwipsX(area.width()), units::pixelsToTwipsY(area.height())};
 }
 int Screen::twipsPerPixelX() {
     return units::twipsPerPixelX();
@@ -66,6 +76,18 @@ void waitForEvents(std::chrono::milliseconds maxWait) {
     deadline.setTimerType(Qt::PreciseTimer);
     deadline.start(maxWait);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void waitOneFrame() {
+    const std::uint32_t start = gdi::timeGetTime();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
+    const auto frame = static_cast<std::uint32_t>(std::ceil(1000 / rate));
+    doEvents();
+    // Unsigned arithmetic carries the elapsed time across the clock's wrap.
+    for (std::uint32_t elapsed = gdi::timeGetTime() - start; elapsed < frame;
+         elapsed = gdi::timeGetTime() - start)
+        waitForEvents(std::chrono::milliseconds(frame - elapsed));
 }
 
 }  // namespace formsrt

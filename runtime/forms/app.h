@@ -3,6 +3,7 @@
 // events run, and the rule that the program ends with its last form.
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <chrono>
 
@@ -35,6 +36,9 @@ private:
 struct Screen {
     static double width();
     static double height();
+    // The part of the screen that windows are placed in, without the
+    // desktop's panels: every window centred on the screen centres on it.
+    static QRectF availableArea();
     static int twipsPerPixelX();
     static int twipsPerPixelY();
 };
@@ -44,5 +48,10 @@ void doEvents();
 // Lets pending events run; when there are none, waits until one comes or
 // until maxWait has passed, whichever is first.
 void waitForEvents(std::chrono::milliseconds maxWait);
+// Lets events run for one frame of the screen (1000 / its refresh rate ms,
+// 17 at 60 Hz), so the window system shows what was just changed before the
+// caller changes it again. Timed by gdi::timeGetTime, whose clock a test may
+// replace.
+void waitOneFrame();
 
 }  // namespace formsrt

@@ -1,6 +1,7 @@
 #include "forms/fontmap.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <algorithm>
@@ -10,17 +11,24 @@ namespace formsrt {
 
 namespace {
 // Faces forms were designed with, and the installed faces of the same kind
-// (fonts-dseg, fonts-dejavu-core) that stand in for them. The digital face is
-// wider than the one the forms were laid out with, so it is drawn at 85 % of
-// the asked size: "   Elapsed Time: 00:00" in 9.75 pt then fits its label on
-// one line, as it did in its own face.
+// (fonts-dseg, fonts-dejavu-core) that stand in for them.
+//
+// The digital face draws a blank a quarter of a letter wide, which runs the
+// words of "   Elapsed Time: 00:00" together; a display of that kind shows a
+// blank as an unlit digit, so its blanks get a digit's width as word
+// spacing. Qt adds word spacing once to a run of blanks, as CSS does, so
+// every gap between words is at least a digit wide. The face is also wider
+// than the one the forms were laid out with, so it is drawn at 78 % of the
+// asked size: the player's captions in 9.75 pt then keep their labels on one
+// line, as they did in their own face.
 struct Substitute {
     const char* from;
     const char* to;
     double scale;
+    bool digitWideBlanks = false;
 };
 constexpr Substitute kSubstitutes[] = {
-    {"Digiface", "DSEG14 Classic", 0.85},
+    {"Digiface", "DSEG14 Classic", 0.78, true},
     {"MS Sans Serif", "DejaVu Sans", 1.0},
     {"Arial", "DejaVu Sans", 1.0},
     {"Tahoma", "DejaVu Sans", 1.0},
@@ -72,6 +80,10 @@ QFont toQFont(const FontDescription& description) {
     font.setItalic(description.italic);
     font.setUnderline(description.underline);
     font.setStrikeOut(description.strikethrough);
+    if (s && s->digitWideBlanks) {
+        const QFontMetricsF metrics(font);
+        font.setWordSpacing(metrics.horizontalAdvance(u'0') - metrics.horizontalAdvance(u' '));
+    }
     return font;
 }
 

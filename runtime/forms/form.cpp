@@ -2,10 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -70,7 +68,7 @@ protected:
         if (event->type() == QEvent::WindowStateChange && form_->isLoaded()) {
             emit form_->resized();
         } else if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
-                   lastActive != form_) {
+                   lastActive != form_ && !form_->isClosing()) {
             lastActive = form_;
             emit form_->activated();
         }
@@ -306,6 +304,9 @@ MenuItem* Form::menu(const QString& name) const {
 bool Form::isLoaded() const {
     return d->loaded;
 }
+bool Form::isClosing() const {
+    return d->unloading;
+}
 bool Form::visible() const {
     return d->window->isVisible();
 }
@@ -325,17 +326,18 @@ void Form::load() {
 }
 
 void Form::show() {
+    // A closing form goes once its unload handler ends; showing it now
+    // would only start its activation handler inside its closing.
+    if (d->unloading)
+        return;
     load();
     if (!d->loaded)
         return;  // the load handler unloaded it again
     d->applyFlags();
     if (!d->shownOnce && d->startUpPosition == CenterScreen) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(d->window->frameGeometry().topLeft(),
-                        d->window->size() + frameExtra(d->window.get()));
-            frame.moveCenter(screen->availableGeometry().center());
-            d->window->move(frame.topLeft());
-        }
+        const QRectF area = Screen::availableArea();
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + (area.height() - height()) / 2);
     }
     d->shownOnce = true;
     d->window->show();

@@ -69,6 +69,9 @@ public:
     MenuItem* menu(const QString& name) const;
 
     bool isLoaded() const;
+    // Whether the form is closing: its unload handler is running. A closing
+    // form takes no new activation and is not shown again.
+    bool isClosing() const;
     bool visible() const;
     void setVisible(bool visible);
     void load();

@@ -205,13 +205,18 @@ QRect TextBox::placement(const QRect& rounded) const {
 int TextBox::lineCount() const {
     if (d->line)
         return 1;
+    const QString shown = toDisplay(d->text);
+    // A box given no width yet has nothing to wrap at: only its hard line
+    // breaks count, not a line per letter.
+    if (Control::width() <= 0)
+        return static_cast<int>(shown.count(u'\n')) + 1;
     // Laid out here from the box's own width, as the view lays it out, so
     // the answer holds for a box that has not been shown yet.
     const qreal width = wrapWidth();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     int lines = 0;
-    for (const QString& paragraph : toDisplay(d->text).split(u'\n')) {
+    for (const QString& paragraph : shown.split(u'\n')) {
         QTextLayout layout(paragraph, widget()->font());
         layout.setTextOption(option);
         layout.beginLayout();

@@ -35,7 +35,8 @@ public:
     void setMousePointer(int pointer);
 
     // The lines the box shows at its current width: paragraphs and the lines
-    // they wrap into; 1 for an empty box.
+    // they wrap into; 1 for an empty box. A box with no width yet counts its
+    // hard line breaks plus one.
     int lineCount() const;
 
 signals:

@@ -7,6 +7,7 @@
 
 #include <QRectF>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +47,14 @@ protected:
         fx::setFrameObserver({});
         gdi::setTimeSource({});
     }
+    // A clock that moves one millisecond at each reading, and events that
+    // never run out, so every wait for events returns at once: a wait for a
+    // frame ends by the count of readings, with no real time spent.
+    void countingClock() {
+        gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return ++now; });
+        QObject::connect(&busy, &QTimer::timeout, [] {});
+        busy.start(0);
+    }
     std::vector<Step> stepsOf(Phase phase) const {
         std::vector<Step> out;
         for (const Step& s : steps) {
@@ -55,6 +64,7 @@ protected:
         return out;
     }
 
+    QTimer busy;
     frmAboutTambrel about;
     std::vector<Step> steps;
     int frames = 0;
@@ -68,8 +78,9 @@ TEST_F(AboutWindowTest, LoadsCentredAndShowsItsCredits) {
     });
     about.show();
     EXPECT_EQ(about.caption(), "Tambrel");
-    EXPECT_NEAR(atLoad.left(), (formsrt::Screen::width() - atLoad.width()) / 2, 7.5);
-    EXPECT_NEAR(atLoad.top(), (formsrt::Screen::height() - atLoad.height()) / 2, 7.5);
+    const QRectF area = formsrt::Screen::availableArea();
+    EXPECT_NEAR(atLoad.left(), area.left() + (area.width() - atLoad.width()) / 2, 7.5);
+    EXPECT_NEAR(atLoad.top(), area.top() + (area.height() - atLoad.height()) / 2, 7.5);
     EXPECT_EQ(about.scaleWidth(), 4680);
     EXPECT_EQ(about.scaleHeight(), 2280);
     EXPECT_TRUE(about.Label4->caption().startsWith(" By:  "));
@@ -110,6 +121,76 @@ TEST_F(AboutWindowTest, ClosingRollsUpThenSlidesUpAndRight) {
     EXPECT_FALSE(about.isLoaded());
 }
 
+TEST_F(AboutWindowTest, EveryClosingStepWaitsAFrameForTheWindowSystem) {
+    countingClock();
+    std::vector<std::uint32_t> at;
+    QObject::connect(&about, &frmAboutTambrel::closingStep,
+                     [&](Phase, std::int32_t) { at.push_back(gdi::timeGetTime()); });
+    about.show();
+    QTRY_VERIFY_WITH_TIMEOUT(frames >= 140, 10000);  // the effect has run
+    about.unload();
+    ASSERT_GT(at.size(), 2u);
+    // Each step after the first began a frame (17 ms) or more after the one
+    // before.
+    for (std::size_t i = 1; i < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], 17u) << "step " << i << " of " << at.size();
+    EXPECT_FALSE(about.isLoaded());
+}
+
+// Activating or showing the window again while it closes starts no effect
+// inside its closing: the closing ends in its own steps, and a click or Exit
+// is not held up behind a run of 140 frames.
+struct AgainWhileClosing {
+    const char* what;
+    void (*again)(frmAboutTambrel& about, formsrt::Form& other);
+};
+
+class AboutClosing : public AboutWindowTest,
+                     public ::testing::WithParamInterface<AgainWhileClosing> {};
+
+TEST_P(AboutClosing, StartsNoEffectInsideTheClosing) {
+    countingClock();
+    formsrt::Form other("frmOther");
+    other.show();
+    about.show();
+    QTRY_VERIFY_WITH_TIMEOUT(frames >= 140, 10000);
+    int runsWhileClosing = 0;
+    fx::setFrameObserver([&](const fx::Frame& f) {
+        if (about.isClosing() && f.number == 1)
+            ++runsWhileClosing;
+    });
+    bool done = false;
+    QObject::connect(&about, &frmAboutTambrel::closingStep, [&] {
+        if (!done) {
+            done = true;
+            GetParam().again(about, other);
+        }
+    });
+    about.unload();
+    EXPECT_EQ(runsWhileClosing, 0);
+    EXPECT_FALSE(about.isLoaded());
+    EXPECT_FALSE(about.visible());
+    other.unload();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Again, AboutClosing,
+    ::testing::Values(AgainWhileClosing{"Activated",
+                                        [](frmAboutTambrel& about, formsrt::Form& other) {
+                                            other.window()->activateWindow();
+                                            EXPECT_TRUE(
+                                                QTest::qWaitForWindowActive(other.window()));
+                                            about.window()->activateWindow();
+                                        }},
+                      AgainWhileClosing{"Shown",
+                                        [](frmAboutTambrel& about, formsrt::Form& other) {
+                                            other.window()->activateWindow();
+                                            EXPECT_TRUE(
+                                                QTest::qWaitForWindowActive(other.window()));
+                                            about.show();
+                                        }}),
+    [](const auto& again) { return std::string(again.param.what); });
+
 TEST_F(AboutWindowTest, NoSlideWhenAlreadyAtTheTopOrPastTheRightEdge) {
     about.show();
     about.move(formsrt::Screen::width() + 300, 0, about.width(), about.height());
@@ -132,7 +213,7 @@ TEST_F(AboutWindowTest, ActivationRunsTheEffectAndAClickOnTheSurfaceCloses) {
 }
 
 TEST_F(AboutWindowTest, AClickDuringTheEffectClosesTheWindowAndEndsTheEffect) {
-    gdi::setTimeSource({});  // real pacing, so the click lands inside the run
+    countingClock();  // the click lands inside the run, the waits take no real time
     int framesAfterClose = 0;
     fx::setFrameObserver([&](const fx::Frame& f) {
         if (!about.isLoaded())

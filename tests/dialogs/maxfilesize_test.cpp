@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 using tambrel::dialogs::CommonDialog;
 using tambrel::dialogs::DialogError;
+using tambrel::dialogs::dialogErrorText;
 
 namespace {
 
@@ -18,11 +20,17 @@ protected:
         dialog.setFilter("WaveAudio (*.wav)|*.wav|");
     }
 
-    // Chooses `path` in the dialog and returns what showOpen() said.
+    // Chooses `path` in the dialog and returns what showOpen() said; a
+    // warning it shows is answered and kept.
     DialogError choose(const QString& path) {
         DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
             ASSERT_TRUE(typeFileName(d, path));
             static_cast<QDialog&>(d).accept();
+        });
+        DialogAnswer<QMessageBox> refusal([&](QMessageBox& box) {
+            warning = box.text();
+            warningFormat = box.textFormat();
+            box.accept();
         });
         const DialogError error = dialog.showOpen();
         shown = answer.seen();
@@ -32,6 +40,8 @@ protected:
     QTemporaryDir folder;
     CommonDialog dialog;
     bool shown = false;
+    QString warning;
+    Qt::TextFormat warningFormat = Qt::AutoText;
 };
 
 TEST_F(MaxFileSizeTest, NameOfExactlyTheMaximumIsTaken) {
@@ -39,6 +49,7 @@ TEST_F(MaxFileSizeTest, NameOfExactlyTheMaximumIsTaken) {
     dialog.setMaxFileSize(static_cast<std::int16_t>(path.size()));
     EXPECT_EQ(choose(path), DialogError::None);
     EXPECT_EQ(dialog.fileName(), path);
+    EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
 }
 
 TEST_F(MaxFileSizeTest, LongerNameFailsAndIsNotCut) {
@@ -52,6 +63,11 @@ TEST_F(MaxFileSizeTest, LongerNameFailsAndIsNotCut) {
     const QString message = dialog.errorMessage();
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::number(limit))) << message.toStdString();
+    // The user is told why, as the dialog's own message, shown as written.
+    EXPECT_TRUE(warning.startsWith(dialogErrorText(DialogError::NameTooLong)))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QString::number(limit))) << warning.toStdString();
+    EXPECT_EQ(warningFormat, Qt::PlainText);
 }
 
 TEST_F(MaxFileSizeTest, BadSettingsFailWithoutShowingTheDialog) {

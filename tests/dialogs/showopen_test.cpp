@@ -110,14 +110,17 @@ TEST_F(ShowOpenTest, SeveralExistingFilesGiveTheFirstAsFileName) {
 TEST_F(ShowOpenTest, PathMustExistRefusesANameInAMissingFolder) {
     dialog.setFlags(kPlayerFlags | CommonDialog::PathMustExist);
     QString warning;
+    Qt::TextFormat warningFormat = Qt::AutoText;
     bool stillOpen = false;
     DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
         // The refusal is a modal message over the dialog; answer it too.
         DialogAnswer<QMessageBox> refusal([&](QMessageBox& box) {
             warning = box.text();
+            warningFormat = box.textFormat();
             box.accept();
         });
-        ASSERT_TRUE(typeFileName(d, folder.filePath("gone/song.wav")));
+        // A folder name that looks like markup is shown as written.
+        ASSERT_TRUE(typeFileName(d, folder.filePath("<h1>gone/song.wav")));
         static_cast<QDialog&>(d).accept();
         stillOpen = refusal.seen() && d.isVisible();
         ASSERT_TRUE(typeFileName(d, "new song.wav"));
@@ -125,7 +128,8 @@ TEST_F(ShowOpenTest, PathMustExistRefusesANameInAMissingFolder) {
     });
     EXPECT_EQ(dialog.showOpen(), DialogError::None);
     ASSERT_TRUE(answer.seen());
-    EXPECT_TRUE(warning.contains(folder.filePath("gone"))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(folder.filePath("<h1>gone"))) << warning.toStdString();
+    EXPECT_EQ(warningFormat, Qt::PlainText);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(dialog.fileName(), folder.filePath("new song.wav"));
 }

@@ -83,8 +83,22 @@ TEST(FontSubstitution, AControlInDigifaceShowsTheDigitalFace) {
     EXPECT_EQ(label.font()->name(), "Digiface");
     const QFont shown = label.widget()->font();
     EXPECT_EQ(QFontInfo(shown).family(), "DSEG14 Classic");
-    EXPECT_DOUBLE_EQ(shown.pointSizeF(), 8.25 * 0.85);
+    EXPECT_DOUBLE_EQ(shown.pointSizeF(), 8.25 * 0.78);
     EXPECT_TRUE(shown.bold());
+}
+
+// A run of blanks takes the extra width once (Qt follows CSS there), so a gap
+// between words is a digit wide and a longer run at least that.
+TEST(FontSubstitution, TheDigitalFaceDrawsAGapBetweenWordsAsWideAsADigit) {
+    ASSERT_TRUE(QFontDatabase::hasFamily("DSEG14 Classic")) << "fonts-dseg is not installed";
+    Form form("frmTambrelMM");
+    for (const FontDescription& d :
+         {FontDescription{"Digiface", 8.25, 700}, FontDescription{"Digiface", 9.75, 700},
+          FontDescription{"Digiface", 15.75, 400, true}}) {
+        form.font()->setDescription(d);
+        EXPECT_NEAR(form.textWidth("Elapsed Time"), form.textWidth("Elapsed0Time"), 1) << d.size;
+        EXPECT_GE(form.textWidth("   Elapsed"), form.textWidth("0Elapsed")) << d.size;
+    }
 }
 
 TEST(FontSubstitution, TheDigitalFaceFitsTheLabelsLaidOutForDigiface) {

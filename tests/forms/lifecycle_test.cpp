@@ -43,6 +43,30 @@ TEST(Lifecycle, UnloadHandlerRunsAnAnimationBeforeTheWindowGoes) {
     EXPECT_EQ(form.top(), 0);
 }
 
+TEST(Lifecycle, AClosingFormIsNeitherShownNorActivatedAgain) {
+    Form other("frmTambrelMM");
+    Form form("frmAboutTambrel");
+    other.show();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.window()));
+    int activations = 0;
+    QObject::connect(&form, &Form::activated, [&] { ++activations; });
+    QObject::connect(&form, &Form::unloading, [&](bool&) {
+        EXPECT_TRUE(form.isClosing());
+        other.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(other.window()));
+        form.show();  // as the About menu item does
+        form.window()->activateWindow();
+        QTest::qWait(50);
+    });
+    form.unload();
+    EXPECT_EQ(activations, 0);
+    EXPECT_FALSE(form.isClosing());
+    EXPECT_FALSE(form.isLoaded());
+    EXPECT_FALSE(form.visible());
+    other.unload();
+}
+
 TEST(Lifecycle, ACancelledUnloadKeepsTheForm) {
     Form form("frmTest");
     QObject::connect(&form, &Form::unloading, [](bool& cancel) { cancel = true; });

@@ -22,16 +22,19 @@ const QString kWords =
 
 struct LineCase {
     QString text;
-    int lines;  // 0: more than one, as the words wrap
+    int lines;            // 0: more than one, as the words wrap
+    double width = 1935;  // twips; 0: a box given no width yet
 };
 
 class LineCount : public testing::TestWithParam<LineCase> {};
 
+// A box with no width yet has nothing to wrap at: only its hard line breaks
+// count, not a line per letter.
 TEST_P(LineCount, CountsParagraphsAndWrappedLines) {
     Form form("frmTest");
     TextBox box(&form, "txtCredits", true);
     box.setBorderStyle(0);
-    box.move(0, 0, 1935, 1215);
+    box.move(0, 0, GetParam().width, 1215);
     box.setText(GetParam().text);
     if (GetParam().lines)
         EXPECT_EQ(box.lineCount(), GetParam().lines);
@@ -42,7 +45,9 @@ TEST_P(LineCount, CountsParagraphsAndWrappedLines) {
 INSTANTIATE_TEST_SUITE_P(Texts, LineCount,
                          testing::Values(LineCase{"", 1}, LineCase{"a", 1}, LineCase{"a\r\nbb", 2},
                                          LineCase{"a\r\nbb\r\n", 3}, LineCase{"\r\n\r\n", 3},
-                                         LineCase{kWords, 0}));
+                                         LineCase{kWords, 0}, LineCase{"", 1, 0},
+                                         LineCase{"My Song", 1, 0}, LineCase{kWords, 1, 0},
+                                         LineCase{"a\r\nbb", 2, 0}, LineCase{"a\r\nbb\r\n", 3, 0}));
 
 int shownLines(QTextEdit* edit) {
     int lines = 0;

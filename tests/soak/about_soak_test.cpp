@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <memory>
 
 #include "frmAboutTambrel.h"
@@ -21,9 +22,15 @@ TEST(AboutSoak, OpenCloseCyclesLeaveNothingBehind) {
     int frames = 0;
     fx::setFrameObserver([&frames](const fx::Frame&) { ++frames; });
 
-    auto cycle = [] {
+    auto cycle = [&frames] {
         auto about = std::make_unique<tambrel::frmAboutTambrel>();
+        const int before = frames;
         about->show();
+        // The activation, and the effect with it, comes through the event
+        // loop: a window already closing runs no effect.
+        const QDeadlineTimer deadline(5000);
+        while (frames == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         about->unload();
         ASSERT_FALSE(about->isLoaded());
         about.reset();

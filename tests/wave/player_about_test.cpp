@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include "gdi/gdi.h"
 #include "modtxtEffect.h"
@@ -19,10 +20,12 @@ protected:
     void SetUp() override {
         // The effect's frames pass at once: every clock reading is 25 ms on.
         formsrt::gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return now += 25; });
-        QObject::connect(formsrt::App::instance(), &formsrt::App::lastFormUnloaded,
+        // Through a member, so the connection goes with this test.
+        QObject::connect(formsrt::App::instance(), &formsrt::App::lastFormUnloaded, &ends,
                          [this] { ++programEnds; });
     }
     void TearDown() override { formsrt::gdi::setTimeSource({}); }
+    QObject ends;
     int programEnds = 0;
 };
 
@@ -34,8 +37,9 @@ TEST_F(PlayerAboutTest, OpensCentredAndOutlivesTheMainWindowUntilItCloses) {
 
     p.form.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return p.about.visible() && frames >= 140; }));
-    EXPECT_NEAR(p.about.left(), (formsrt::Screen::width() - p.about.width()) / 2, 15);
-    EXPECT_NEAR(p.about.top(), (formsrt::Screen::height() - p.about.height()) / 2, 15);
+    const QRectF area = formsrt::Screen::availableArea();
+    EXPECT_NEAR(p.about.left(), area.left() + (area.width() - p.about.width()) / 2, 15);
+    EXPECT_NEAR(p.about.top(), area.top() + (area.height() - p.about.height()) / 2, 15);
 
     p.form.MyExit->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return !p.form.isLoaded(); }));
@@ -67,8 +71,59 @@ TEST_F(PlayerAboutTest, AboutAgainAfterAClosingLoadsItAnewAndRunsTheEffectAgain)
     EXPECT_EQ(p.about.caption(), "Tambrel");
     EXPECT_EQ(p.about.scaleWidth(), 4680);
     EXPECT_EQ(p.about.scaleHeight(), 2280);
-    EXPECT_NEAR(p.about.left(), (formsrt::Screen::width() - p.about.width()) / 2, 15);
+    const QRectF area = formsrt::Screen::availableArea();
+    EXPECT_NEAR(p.about.left(), area.left() + (area.width() - p.about.width()) / 2, 15);
     EXPECT_EQ(programEnds, 0);
+    tambrel::modtxtEffect::setFrameObserver({});
+}
+
+// Effects nested by activations, a click on the surface at the inner depth
+// and Exit during the closing: the window closes in its own steps, no effect
+// runs inside its closing, and the program ends once it has gone.
+TEST_F(PlayerAboutTest, AClickClosesAtAnyDepthAndExitThenEndsTheProgram) {
+    // A clock that moves one millisecond at each reading, and events that
+    // never run out, so the waits end by the count of readings.
+    formsrt::gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return ++now; });
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, [] {});
+    busy.start(0);
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    int runs = 0, runsWhileClosing = 0;  // each run starts inside the one before
+    bool exited = false;
+    tambrel::modtxtEffect::setFrameObserver([&](const tambrel::modtxtEffect::Frame& f) {
+        if (f.number == 1) {
+            ++runs;
+            runsWhileClosing += p.about.isClosing() ? 1 : 0;
+        }
+        if (f.number != 5 || p.about.isClosing())
+            return;
+        if (runs < 3) {  // back to the main window and again to About: a nested run
+            p.form.window()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(p.form.window()));
+            p.about.window()->activateWindow();
+        } else {
+            const QPoint away(p.about.surface()->width() - 3, p.about.surface()->height() - 3);
+            QTest::mouseClick(p.about.surface(), Qt::LeftButton, {}, away);
+        }
+    });
+    QObject::connect(&p.about, &tambrel::frmAboutTambrel::closingStep, [&] {
+        if (!exited) {
+            exited = true;
+            p.form.window()->activateWindow();  // the user goes to the menu
+            EXPECT_TRUE(QTest::qWaitForWindowActive(p.form.window()));
+            p.form.MyExit->action()->trigger();
+            // The window system hands the activation to the window left.
+            p.about.window()->activateWindow();
+        }
+    });
+    p.form.myAbout->action()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !p.about.isLoaded(); }));
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(exited);
+    EXPECT_FALSE(p.form.isLoaded());
+    EXPECT_EQ(runsWhileClosing, 0);
+    EXPECT_EQ(programEnds, 1);
     tambrel::modtxtEffect::setFrameObserver({});
 }
 

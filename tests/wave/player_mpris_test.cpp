@@ -205,10 +205,19 @@ TEST_F(PlayerMpris, RaiseShowsTheWindowAndQuitIsFileExit) {
     p.form.window()->hide();
     call(kRoot, "Raise");
     EXPECT_TRUE(waitUntil([&] { return p.form.window()->isVisible(); }));
+    // The bar goes with the window; what it was told comes first.
+    QString commandAtUnload;
+    DeviceMode modeAtUnload = DeviceMode::Playing;
+    QObject::connect(&p.form, &formsrt::Form::unloading, [&](bool&) {
+        commandAtUnload = p.form.MMControl1->command();
+        modeAtUnload = p.form.MMControl1->mode();
+    });
     call(kRoot, "Quit");
     EXPECT_TRUE(waitUntil([&] { return !p.form.isLoaded(); }));
-    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::NotOpen);
-    EXPECT_EQ(p.form.MMControl1->command().toLower(), "close");
+    EXPECT_EQ(modeAtUnload, DeviceMode::NotOpen);
+    EXPECT_EQ(commandAtUnload.toLower(), "close");
+    // With no bar left to drive, the player leaves the bus.
+    EXPECT_FALSE(mpris.isRegistered());
 }
 
 // Run by itself with no session bus to be had.

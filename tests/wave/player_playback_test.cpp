@@ -207,10 +207,17 @@ TEST_F(PlayerPlayback, ExitSendsCloseThenUnloads) {
 
 TEST_F(PlayerPlayback, CloseBoxSendsNoClose) {
     auto& f = p.form;
+    QString commandAtUnload;
+    DeviceMode modeAtUnload = DeviceMode::NotOpen;
+    QObject::connect(&f, &formsrt::Form::unloading, [&](bool&) {
+        commandAtUnload = f.MMControl1->command();
+        modeAtUnload = f.MMControl1->mode();
+    });
     f.window()->close();
     EXPECT_FALSE(f.isLoaded());
-    EXPECT_EQ(f.MMControl1->command().toLower(), "open");
-    EXPECT_EQ(f.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_EQ(commandAtUnload.toLower(), "open");
+    EXPECT_EQ(modeAtUnload, DeviceMode::Stopped);
+    EXPECT_EQ(f.MMControl1, nullptr);  // the bar went with the window
 }
 
 }  // namespace

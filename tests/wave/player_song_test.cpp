@@ -83,6 +83,56 @@ TEST(PlayerSong, CancellingWarnsAndKeepsTitleAndDevice) {
     EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
 }
 
+TEST(PlayerSong, ANameThatLooksLikeMarkupIsShownAsWritten) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    QTemporaryDir dir;
+    const QString title = QStringLiteral("<h1>HUGE<font color=red>red");
+    const QString path = dir.filePath(title + ".wav");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("only words, no sound");
+    }
+    ASSERT_TRUE(chooseSong(p.form, path).shown);
+    EXPECT_EQ(p.form.lblTitle->caption(), title);
+    MessageWatch messages;
+    QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
+    const struct {
+        const char* where;
+        QString shown;
+    } texts[] = {
+        {"the bar's message", messages.seen()[0].shown},
+        {"the bar's tool tip", asShown(p.form.MMControl1->toolTip())},
+        {"the Play button's tool tip", asShown(barButton(p.form, "playButton")->toolTip())},
+    };
+    for (const auto& t : texts)
+        EXPECT_TRUE(t.shown.contains(path)) << t.where << ": " << t.shown.toStdString();
+}
+
+TEST(PlayerSong, APathOverTheDialogsLimitIsRefusedWithTheReason) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    while (folder.size() < 3000)
+        folder += QLatin1Char('/') + QString(200, QLatin1Char('f'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/song.wav";
+    ASSERT_TRUE(writeSilence(path, 100));
+    MessageWatch messages;
+    ASSERT_TRUE(chooseSong(p.form, path).shown);
+    ASSERT_TRUE(waitUntil([&] { return messages.seen().size() == 2; }));
+    EXPECT_TRUE(messages.seen()[0].shown.contains("longer than the maximum length"))
+        << messages.seen()[0].shown.toStdString();
+    EXPECT_TRUE(messages.seen()[0].shown.contains("3000"))
+        << messages.seen()[0].shown.toStdString();
+    EXPECT_EQ(messages.seen()[1].text, "You Must Select a File to Play");
+    EXPECT_TRUE(p.form.SongPath.isEmpty());
+    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::NotOpen);
+}
+
 TEST(PlayerSong, PlayWithNoFileWarnsAndChangesNothing) {
     PlayerWindow p;
     ASSERT_TRUE(p.shown());

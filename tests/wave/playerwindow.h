@@ -84,6 +84,7 @@ struct PlayerWindow {
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "forms/commandbutton.h"
@@ -91,18 +92,34 @@ struct PlayerWindow {
 
 namespace tambrel::test {
 
-// The next message box: its text, title and icon, answered with OK.
+// What a user reads of a text that Qt shows in a label or a tool tip of the
+// given format: markup in it is rendered, unless the format is plain.
+inline QString asShown(const QString& text, Qt::TextFormat format = Qt::AutoText) {
+    const bool rich =
+        format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    QTextDocument document;
+    if (rich)
+        document.setHtml(text);
+    else
+        document.setPlainText(text);
+    return document.toPlainText();
+}
+
+// The next message box: its text (as set and as the user reads it), title
+// and icon, answered with OK.
 struct SeenMessage {
     QString text;
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QString shown;
 };
 class MessageWatch {
 public:
     MessageWatch()
         : answer_([this](QMessageBox& box) {
-              seen_.push_back({box.text(), box.windowTitle(), box.icon(), box.standardButtons()});
+              seen_.push_back({box.text(), box.windowTitle(), box.icon(), box.standardButtons(),
+                               asShown(box.text(), box.textFormat())});
               box.accept();
               answer_.rearm();
           }) {}

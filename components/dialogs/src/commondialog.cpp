@@ -2,12 +2,26 @@
 
 #include "dialogs/filefilter.h"
 #include "opendialog.h"
+#include "resourcecheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tambrel::dialogs {
+
+namespace {
+// A name too long to read whole in a message: its start and its end.
+QString elided(const QString& name) {
+    constexpr qsizetype kKept = 60;
+    if (name.size() <= 2 * kKept)
+        return name;
+    return name.left(kKept) + QChar(0x2026) + name.right(kKept);
+}
+}  // namespace
 
 struct CommonDialog::Private {
     QPointer<QWidget> owner;
@@ -128,6 +142,18 @@ DialogError CommonDialog::showOpen() {
         return d->fail(DialogError::BadMaxFileSize,
                        QStringLiteral("MaxFileSize: %1").arg(d->maxFileSize));
 
+    if (const QString missing = missingResources(); !missing.isEmpty()) {
+        // Nothing the program does next can be relied on, a box neither:
+        // without descriptors its window waits for ever on the display's
+        // shared memory, and without threads its painting on Qt's drawing
+        // threads. The reason goes to the standard error, and the program ends.
+        d->fail(DialogError::NoResources, missing);
+        std::fprintf(stderr, "%s\n", qPrintable(d->errorMessage));
+        std::fflush(stderr);
+        QCoreApplication::exit(EXIT_FAILURE);
+        return d->error;
+    }
+
     OpenDialog dialog(d->owner, d->has(PathMustExist));
     d->configure(dialog, parsed.filters);
     const bool chosen = dialog.exec() == QDialog::Accepted;
@@ -138,12 +164,20 @@ DialogError CommonDialog::showOpen() {
 
     const QStringList names = dialog.selectedFiles();
     for (const QString& name : names) {
-        if (name.size() > d->maxFileSize)
-            return d->fail(DialogError::NameTooLong,
-                           QStringLiteral("%1 (%2 characters; at most %3)")
-                               .arg(name)
-                               .arg(name.size())
-                               .arg(d->maxFileSize));
+        if (name.size() > d->maxFileSize) {
+            // The host may take the empty name for no choice at all; the user
+            // is told why the name was refused.
+            const auto detail = [&](const QString& shown) {
+                return QStringLiteral("%1 (%2 characters; at most %3)")
+                    .arg(shown)
+                    .arg(name.size())
+                    .arg(d->maxFileSize);
+            };
+            d->fail(DialogError::NameTooLong, detail(name));
+            showWarning(d->owner, dialog.windowTitle(),
+                        dialogErrorText(DialogError::NameTooLong, detail(elided(name))));
+            return d->error;
+        }
     }
     d->fileNames = names;
     return d->error;

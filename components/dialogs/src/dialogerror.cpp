@@ -14,6 +14,10 @@ QString reason(DialogError error) {
             return QStringLiteral("The maximum file name length must be at least 1.");
         case DialogError::NameTooLong:
             return QStringLiteral("The chosen file name is longer than the maximum length.");
+        case DialogError::NoResources:
+            return QStringLiteral(
+                "The Open dialog cannot be shown: the program is short of system resources, "
+                "and ends.");
     }
     return QStringLiteral("Unknown error.");
 }

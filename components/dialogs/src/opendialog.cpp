@@ -14,7 +14,7 @@ void OpenDialog::accept() {
         if (!files.isEmpty()) {
             const QFileInfo info(files.first());
             if (!info.isDir() && !info.absoluteDir().exists()) {
-                QMessageBox::warning(
+                showWarning(
                     this, windowTitle(),
                     tr("The folder %1 does not exist.\nCheck the path.").arg(info.absolutePath()));
                 return;
@@ -22,6 +22,12 @@ void OpenDialog::accept() {
         }
     }
     QFileDialog::accept();
+}
+
+void showWarning(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 }  // namespace tambrel::dialogs

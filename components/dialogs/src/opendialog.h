@@ -19,4 +19,8 @@ private:
     bool pathMustExist_;
 };
 
+// A modal warning over parent whose text is shown as written: a file name
+// from outside is never rendered as markup.
+void showWarning(QWidget* parent, const QString& title, const QString& text);
+
 }  // namespace tambrel::dialogs

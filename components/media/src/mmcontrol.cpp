@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -189,10 +190,13 @@ void MMControl::Private::refresh() {
         buttons[i]->setEnabled(enabled[i]);
     buttons[std::size_t(MediaButton::Pause)]->setChecked(mode == DeviceMode::Paused);
 
-    q->setToolTip(openFailure);
+    // The failure names a file from outside: shown as written, never as markup.
+    q->setToolTip(openFailure.isEmpty() ? QString() : Qt::convertFromPlainText(openFailure));
     const QString playTip = buttonTable()[std::size_t(MediaButton::Play)].toolTip;
     buttons[std::size_t(MediaButton::Play)]->setToolTip(
-        openFailure.isEmpty() ? playTip : playTip + QLatin1Char('\n') + openFailure);
+        openFailure.isEmpty()
+            ? playTip
+            : Qt::convertFromPlainText(playTip + QLatin1Char('\n') + openFailure));
 
     if (mode == DeviceMode::Playing)
         pollTimer.start(device.pollInterval());
@@ -342,7 +346,10 @@ void MMControl::Private::polled() {
 }
 
 void MMControl::Private::report(const QString& text) {
-    QMessageBox::warning(q, QGuiApplication::applicationDisplayName(), text);
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, q);
+    box.setTextFormat(Qt::PlainText);  // a file name shown as written, never as markup
+    box.exec();
 }
 
 MMControl::MMControl(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {

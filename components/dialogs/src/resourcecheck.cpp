@@ -1,0 +1,90 @@
+#include "resourcecheck.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tambrel::dialogs {
+
+namespace {
+
+// What the dialog was seen to take at once on this system, with a margin:
+// four descriptors, four threads, and memory for its folder model, icons and
+// file types beside the threads' stacks.
+constexpr int kDescriptors = 8;
+constexpr int kThreads = 4;
+constexpr std::size_t kMemory = std::size_t{32} << 20;
+
+QString limitText(int resource, const char* unit, rlim_t scale) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return QStringLiteral("no limit");
+    return QStringLiteral("limit %1 %2").arg(limit.rlim_cur / scale).arg(QLatin1String(unit));
+}
+
+bool descriptorsFree() {
+    std::vector<int> held;
+    for (int i = 0; i < kDescriptors; ++i) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        held.push_back(fd);
+    }
+    for (const int fd : held)
+        ::close(fd);
+    return static_cast<int>(held.size()) == kDescriptors;
+}
+
+// Starts the threads together, each kept alive until all have started, with
+// the memory set aside meanwhile.
+bool threadsStart() {
+    void* memory = ::mmap(nullptr, kMemory, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    std::mutex mutex;
+    std::condition_variable allStarted;
+    bool release = false;
+    std::vector<std::thread> threads;
+    bool started = true;
+    try {
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                std::unique_lock lock(mutex);
+                allStarted.wait(lock, [&] { return release; });
+            });
+        }
+    } catch (const std::exception&) {  // no thread (system_error) or no memory for it
+        started = false;
+    }
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    allStarted.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+    ::munmap(memory, kMemory);
+    return started;
+}
+
+}  // namespace
+
+QString missingResources() {
+    if (!descriptorsFree())
+        return QStringLiteral("The program can open no more files (%1).")
+            .arg(limitText(RLIMIT_NOFILE, "open files", 1));
+    if (!threadsStart())
+        return QStringLiteral("The program can start no more threads (address space %1, %2).")
+            .arg(limitText(RLIMIT_AS, "MiB", 1024 * 1024), limitText(RLIMIT_NPROC, "processes", 1));
+    return {};
+}
+
+}  // namespace tambrel::dialogs
