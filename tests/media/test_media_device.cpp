@@ -49,24 +49,39 @@ std::vector<float> withoutSilence(std::vector<float> samples) {
     return samples;
 }
 
-// A pause holds the sound where it is: played on, every frame comes once and
-// in order, the silence of the pause aside.
-TEST_F(DeviceTest, PauseAndPlayAgainLoseAndRepeatNothing) {
+// A paused device and one that played to its end wake nothing: no output is
+// left open and no feeder runs. Played on, each time on an output of its
+// own, every frame comes once and in order.
+TEST_F(DeviceTest, PauseAndEndReleaseTheOutputAndPlayingOnLosesAndRepeatsNothing) {
     const std::vector<float> all =
         writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 22050);
-    setDiskOutput(path("out.raw"));
     ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    QStringList outputs;
+    const auto playOn = [&] {
+        outputs << path("out-%1.raw").arg(outputs.size());
+        setDiskOutput(outputs.last());
+        return device.play();
+    };
     for (const std::int64_t pauseAtMs : {150, 500}) {
-        ASSERT_EQ(device.play(), MediaError::None);
+        ASSERT_EQ(playOn(), MediaError::None);
         ASSERT_TRUE(
             waitUntil([&] { return device.position(TimeFormat::Milliseconds) >= pauseAtMs; }));
         ASSERT_EQ(device.pause(), MediaError::None);
-        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_FALSE(device.isFeeding());
+        EXPECT_TRUE(waitUntil([] { return liveSdlOutputs() == 0; })) << "paused at " << pauseAtMs;
     }
-    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_EQ(playOn(), MediaError::None);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    EXPECT_FALSE(device.isFeeding());
+    EXPECT_TRUE(waitUntil([] { return liveSdlOutputs() == 0; })) << "ended";
     closeAndWait(device);
-    EXPECT_EQ(withoutSilence(readDiskOutput(path("out.raw"))), withoutSilence(all));
+    std::vector<float> received;
+    for (const QString& output : outputs) {
+        ASSERT_TRUE(waitUntil([&] { return openDescriptorsOn(output) == 0; }));
+        const std::vector<float> part = readDiskOutput(output);
+        received.insert(received.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(withoutSilence(received), withoutSilence(all));
 }
 
 struct SeekCase {
@@ -165,7 +180,9 @@ TEST_F(DeviceTest, CloseReleasesFileThreadAndOutput) {
     EXPECT_EQ(device.length(TimeFormat::Milliseconds), 0);
     EXPECT_EQ(device.play(), MediaError::NotOpen);
     EXPECT_TRUE(waitUntil([&] { return openDescriptorsOn(path("out.raw")) == 0; }));
-    EXPECT_TRUE(waitUntil([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
+    EXPECT_EQ(liveSdlOutputs(), 0);
+    // SDL's audio itself stays set up for the next play.
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
 }
 
@@ -184,7 +201,7 @@ TEST_F(DeviceTest, QuickStopsAndPlaysLeaveNoOutputBehind) {
         }
         ASSERT_EQ(quick.play(), MediaError::None);
     }
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(liveSdlOutputs(), 0);
     EXPECT_EQ(openDescriptorsOn(path("out.raw")), 0);
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
 }
@@ -217,31 +234,36 @@ TEST_F(DeviceTest, FileVanishingWhilePlayingStillPlaysWhatWasOpened) {
 }
 
 // The output is opened by Play, so that is where a missing one is told; the
-// file stays open, and a later play with an output works.
+// file stays open, and a later play with an output works. SDL picks its
+// driver once per process, so this runs in a process of its own.
 TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
-    const std::vector<float> all =
-        writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
-    setDiskOutput(path("out.raw"));
-    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
-    qputenv("SDL_AUDIODRIVER", "no-such-driver");
-    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
-    EXPECT_EQ(device.length(TimeFormat::Milliseconds), 100);
-    const MediaError played = device.play();
-    qputenv("SDL_AUDIODRIVER", driver);
-    EXPECT_EQ(played, MediaError::NoOutput);
-    EXPECT_TRUE(device.errorText().contains(path("a.wav"))) << device.errorText().toStdString();
-    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
-    EXPECT_FALSE(device.isFeeding());
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_EQ(device.position(TimeFormat::Samples), 0);
-
-    ASSERT_EQ(device.play(), MediaError::None);
-    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    closeAndWait(device);
-    const std::vector<float> received = readDiskOutput(path("out.raw"));
-    const std::int64_t at = findRun(received, all);
-    ASSERT_GE(at, 0) << "the play after the failed one lost frames";
-    EXPECT_EQ(firstNoiseOutside(received, at, all.size()), -1);
+    expectInFreshProcess(
+        [&]() -> const char* {
+            const std::vector<float> all =
+                writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+            setDiskOutput(path("out.raw"));
+            const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+            qputenv("SDL_AUDIODRIVER", "no-such-driver");
+            if (device.open(path("a.wav")) != MediaError::None ||
+                device.length(TimeFormat::Milliseconds) != 100)
+                return "the file did not open";
+            const MediaError played = device.play();
+            qputenv("SDL_AUDIODRIVER", driver);
+            if (played != MediaError::NoOutput || !device.errorText().contains(path("a.wav")))
+                return "the play did not fail naming the file";
+            if (device.mode() != DeviceMode::Stopped || device.isFeeding() ||
+                liveSdlOutputs() != 0 || device.position(TimeFormat::Samples) != 0)
+                return "the failed play left the device playing";
+            if (device.play() != MediaError::None || playToEnd(device) != WaveDevice::Event::Ended)
+                return "the play with an output failed";
+            closeAndWait(device);
+            const std::vector<float> received = readDiskOutput(path("out.raw"));
+            const std::int64_t at = findRun(received, all);
+            if (at < 0 || firstNoiseOutside(received, at, all.size()) != -1)
+                return "the play after the failed one lost frames";
+            return nullptr;
+        },
+        dir);
 }
 
 }  // namespace

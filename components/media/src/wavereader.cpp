@@ -1,17 +1,21 @@
 #include "wavereader.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
-#include <vector>
+#include <cerrno>
+#include <cstring>
 
 namespace tambrel::media {
 
 struct WaveReader::Private {
-    QString path;
+    int fd = -1;
     SNDFILE* file = nullptr;
+    SF_INFO info{};  // as the file was opened, to recognise it again
     Format format;
     std::int64_t frame = 0;
     bool failed = false;
@@ -20,6 +24,12 @@ struct WaveReader::Private {
         if (file)
             sf_close(file);
         file = nullptr;
+    }
+    void closeAll() {
+        closeFile();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
     }
 };
 
@@ -45,34 +55,76 @@ MediaError classifyOpenFailure(int code) {
     }
 }
 
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Opens `path` for reading if it is a regular file. Opened without blocking,
+// so a FIFO or a device put in its place cannot hold the caller, and then
+// checked, so that what is checked is what was opened.
+MediaError openRegularFile(const QString& path, int* fd, QString* detail) {
+    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        *detail = systemError();
+        return missing ? MediaError::FileNotFound : MediaError::FileUnreadable;
+    }
+    struct stat st {};
+    MediaError e = MediaError::None;
+    if (::fstat(*fd, &st) != 0) {
+        *detail = systemError();
+        e = MediaError::FileUnreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        *detail = QStringLiteral("It is not a regular file.");
+        e = MediaError::FileUnreadable;
+    } else if (st.st_size == 0) {
+        e = MediaError::EmptyFile;
+    } else if (::fcntl(*fd, F_SETFL, 0) != 0) {
+        *detail = systemError();
+        e = MediaError::FileUnreadable;
+    }
+    if (e != MediaError::None) {
+        ::close(*fd);
+        *fd = -1;
+    }
+    return e;
+}
+
+// The decoder over `fd` from its first byte; the descriptor stays ours.
+SNDFILE* openDecoder(int fd, SF_INFO* info) {
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return nullptr;
+    *info = {};
+    return sf_open_fd(fd, SFM_READ, info, SF_FALSE);
+}
+
 }  // namespace
 
 WaveReader::WaveReader() : d(std::make_unique<Private>()) {}
 
 WaveReader::~WaveReader() {
-    d->closeFile();
+    d->closeAll();
 }
 
 MediaError WaveReader::open(const QString& path, QString* detail) {
     close();
     if (path.isEmpty())
         return MediaError::NoFileName;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return MediaError::FileNotFound;
-    if (!info.isFile() || !info.isReadable())
-        return MediaError::FileUnreadable;
-    if (info.size() == 0)
-        return MediaError::EmptyFile;
+    int fd = -1;
+    if (const MediaError e = openRegularFile(path, &fd, detail); e != MediaError::None)
+        return e;
 
     SF_INFO sfinfo{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &sfinfo);
+    SNDFILE* file = openDecoder(fd, &sfinfo);
     if (!file) {
         *detail = QString::fromLocal8Bit(sf_strerror(nullptr));
-        return classifyOpenFailure(sf_error(nullptr));
+        const MediaError e = classifyOpenFailure(sf_error(nullptr));
+        ::close(fd);
+        return e;
     }
     auto reject = [&](MediaError error) {
         sf_close(file);
+        ::close(fd);
         return error;
     };
     if (!isWaveContainer(sfinfo.format))
@@ -82,8 +134,9 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     if (sfinfo.frames <= 0)
         return reject(MediaError::NoFrames);
 
-    d->path = path;
+    d->fd = fd;
     d->file = file;
+    d->info = sfinfo;
     d->format = {sfinfo.samplerate, sfinfo.channels, sfinfo.frames,
                  sfinfo.channels * int(sizeof(float))};
     d->frame = 0;
@@ -92,8 +145,8 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
 }
 
 void WaveReader::close() {
-    d->closeFile();
-    d->path.clear();
+    d->closeAll();
+    d->info = {};
     d->format = {};
     d->frame = 0;
     d->failed = false;
@@ -127,33 +180,36 @@ std::int64_t WaveReader::read(float* out, std::int64_t frames) {
     return got;
 }
 
-MediaError WaveReader::seek(std::int64_t frame, QString* detail) {
+bool WaveReader::seek(std::int64_t frame) {
+    if (!d->file)
+        return false;
+    frame = std::clamp<std::int64_t>(frame, 0, d->format.frames);
+    if (sf_seek(d->file, frame, SEEK_SET) < 0)
+        return false;
+    d->frame = frame;
+    d->failed = false;
+    return true;
+}
+
+MediaError WaveReader::rewind(QString* detail) {
     if (!d->file)
         return MediaError::NotOpen;
-    frame = std::clamp<std::int64_t>(frame, 0, d->format.frames);
-    d->failed = false;
-    if (sf_seek(d->file, frame, SEEK_SET) >= 0) {
-        d->frame = frame;
-        return MediaError::None;
-    }
-    // No seeking in this encoding: start again and decode up to the frame.
     d->closeFile();
     SF_INFO sfinfo{};
-    d->file = sf_open(QFile::encodeName(d->path).constData(), SFM_READ, &sfinfo);
-    if (!d->file) {
-        *detail = QString::fromLocal8Bit(sf_strerror(nullptr));
+    d->file = openDecoder(d->fd, &sfinfo);
+    // The caller's buffers are sized from the first header: another one is
+    // not decoded into them, and the reader reads nothing more.
+    const bool same = d->file && sfinfo.format == d->info.format &&
+                      sfinfo.channels == d->info.channels &&
+                      sfinfo.samplerate == d->info.samplerate && sfinfo.frames == d->info.frames;
+    if (!same) {
+        *detail = d->file ? QString() : QString::fromLocal8Bit(sf_strerror(nullptr));
+        d->closeFile();
         d->failed = true;
-        return MediaError::SeekFailed;
+        return MediaError::FileChanged;
     }
     d->frame = 0;
-    std::vector<float> scratch(std::size_t(4096) * d->format.channels);
-    while (d->frame < frame) {
-        const std::int64_t want = std::min<std::int64_t>(4096, frame - d->frame);
-        if (read(scratch.data(), want) < want) {
-            *detail = QStringLiteral("The file ended before the asked position.");
-            return MediaError::SeekFailed;
-        }
-    }
+    d->failed = false;
     return MediaError::None;
 }
 
