@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QGuiApplication>
+#include <csignal>
 
 using namespace tambrel::media;
 using namespace tambrel::media::test;
@@ -261,6 +263,51 @@ TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
             const std::int64_t at = findRun(received, all);
             if (at < 0 || firstNoiseOutside(received, at, all.size()) != -1)
                 return "the play after the failed one lost frames";
+            return nullptr;
+        },
+        dir);
+}
+
+// Sound servers list the stream under the program's name, as the song's
+// title, as music; and SDL leaves the program's own signal handling alone.
+// SDL reads the program's name when its audio is set up, once per process,
+// so this runs in a process of its own.
+TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
+    expectInFreshProcess(
+        [&]() -> const char* {
+            QGuiApplication::setApplicationDisplayName(QStringLiteral("Tambrel Test"));
+            struct sigaction interrupt {};
+            struct sigaction terminate {};
+            sigaction(SIGINT, nullptr, &interrupt);
+            sigaction(SIGTERM, nullptr, &terminate);
+            writeTone(path("My Song.WAV"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 16000);
+            setDiskOutput(path("out.raw"));
+            const auto hint = [](const char* name) {
+                const char* value = SDL_GetHint(name);
+                return QString::fromUtf8(value ? value : "");
+            };
+            if (device.open(path("My Song.WAV")) != MediaError::None ||
+                device.play() != MediaError::None)
+                return "the song did not play";
+            if (hint(SDL_HINT_AUDIO_DEVICE_APP_NAME) != QLatin1String("Tambrel Test"))
+                return "the stream does not carry the program's name";
+            if (hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) != QLatin1String("My Song"))
+                return "the stream is not named after the file";
+            if (hint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE) != QLatin1String("music"))
+                return "the stream is not music";
+            device.pause();
+            device.setStreamName(QStringLiteral("A Title"));
+            if (device.play() != MediaError::None ||
+                hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) != QLatin1String("A Title"))
+                return "the stream does not carry the name set";
+            closeAndWait(device);
+            struct sigaction interruptAfter {};
+            struct sigaction terminateAfter {};
+            sigaction(SIGINT, nullptr, &interruptAfter);
+            sigaction(SIGTERM, nullptr, &terminateAfter);
+            if (interruptAfter.sa_handler != interrupt.sa_handler ||
+                terminateAfter.sa_handler != terminate.sa_handler)
+                return "SDL took SIGINT or SIGTERM over";
             return nullptr;
         },
         dir);

@@ -40,7 +40,18 @@ bool isWaveContainer(int format) {
     return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
 }
 
-MediaError classifyOpenFailure(int code) {
+// libsndfile's own number for "not a regular file (possibly a pipe?)". The
+// file was checked to be a regular one before it was handed over, so this
+// comes from a codec inside a WAV (MPEG audio) that found no sound it could
+// start decoding.
+constexpr int kDecoderFoundNoStream = 7;
+
+MediaError classifyOpenFailure(int code, QString* detail) {
+    if (code == kDecoderFoundNoStream) {
+        *detail = QStringLiteral("Its sound data could not be decoded.");
+        return MediaError::MalformedFile;
+    }
+    *detail = QString::fromLocal8Bit(sf_strerror(nullptr));
     switch (code) {
         case SF_ERR_UNRECOGNISED_FORMAT:
             return MediaError::NotWave;
@@ -117,8 +128,7 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     SF_INFO sfinfo{};
     SNDFILE* file = openDecoder(fd, &sfinfo);
     if (!file) {
-        *detail = QString::fromLocal8Bit(sf_strerror(nullptr));
-        const MediaError e = classifyOpenFailure(sf_error(nullptr));
+        const MediaError e = classifyOpenFailure(sf_error(nullptr), detail);
         ::close(fd);
         return e;
     }
