@@ -2,20 +2,21 @@
 // at once, the rest by the feeder thread), seek into the middle and to the
 // end, poll, stop and close. Whatever the bytes, the device either opens a
 // file it can describe or says why it cannot; it never crashes or hangs.
+// The outputs take the sound as fast as it comes and close at once, so an
+// input costs its decoding, not the seconds a real output takes.
 
-#include <cstdlib>
-
+#include "audiooutput.h"
 #include "fuzzcheck.h"
 #include "media/wavedevice.h"
 
+using tambrel::media::AudioOutput;
 using tambrel::media::DeviceMode;
 using tambrel::media::MediaError;
 using tambrel::media::TimeFormat;
 using tambrel::media::WaveDevice;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // No sound card needed, and never a sound out of the speakers.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioOutput::setSink(AudioOutput::Sink::Unpaced);
     return 0;
 }
 
