@@ -2,8 +2,10 @@
 // at once, the rest by the feeder thread), seek into the middle and to the
 // end, poll, stop and close. Whatever the bytes, the device either opens a
 // file it can describe or says why it cannot; it never crashes or hangs.
-// The outputs take the sound as fast as it comes and close at once, so an
-// input costs its decoding, not the seconds a real output takes.
+// The outputs play nowhere (each takes one block, then nothing) and close at
+// once, so an input costs its decoding, not the time a real output takes.
+
+#include <QFile>
 
 #include "audiooutput.h"
 #include "fuzzcheck.h"
@@ -16,13 +18,37 @@ using tambrel::media::TimeFormat;
 using tambrel::media::WaveDevice;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    AudioOutput::setSink(AudioOutput::Sink::Unpaced);
+    AudioOutput::setSink(AudioOutput::Sink::Nowhere);
     return 0;
 }
 
+namespace {
+
+// Each input in a file of its own, removed after it: a file truncated and
+// written again is flushed to disk at every close by the file system.
+class InputFile {
+public:
+    explicit InputFile(const QByteArray& bytes) {
+        static int count = 0;
+        path_ = fuzz::scratchFolder() + QStringLiteral("/input-%1.wav").arg(++count);
+        QFile file(path_);
+        fuzz::check(file.open(QIODevice::WriteOnly | QIODevice::NewOnly), "cannot write", path_);
+        fuzz::check(file.write(bytes) == bytes.size(), "short write", path_);
+    }
+    ~InputFile() { QFile::remove(path_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const QString path = fuzz::scratchFolder() + QStringLiteral("/input.wav");
-    fuzz::writeFresh(path, fuzz::bytesOf(data, size));
+    const InputFile input(fuzz::bytesOf(data, size));
+    const QString& path = input.path();
     WaveDevice device;
     if (device.open(path) != MediaError::None) {
         fuzz::check(device.mode() == DeviceMode::NotOpen, "a failed open left the device open");

@@ -58,13 +58,10 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
     // its address.
     std::unique_ptr<AudioOutput> output(new AudioOutput(buffer));
     const int frames = blockFrames(sampleRate);
-    if (sink.load() == Sink::Unpaced) {
-        output->pump_ = std::thread([out = output.get(), frames] {
-            std::vector<float> block(std::size_t(frames) * std::size_t(out->buffer_.channels));
-            while (!out->held_.load(std::memory_order_acquire))
-                callback(out, reinterpret_cast<std::uint8_t*>(block.data()),
-                         int(block.size() * sizeof(float)));
-        });
+    if (sink.load() == Sink::Nowhere) {
+        std::vector<float> block(std::size_t(frames) * std::size_t(buffer.channels));
+        callback(output.get(), reinterpret_cast<std::uint8_t*>(block.data()),
+                 int(block.size() * sizeof(float)));
         return output;
     }
 
@@ -96,10 +93,6 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
 }
 
 AudioOutput::~AudioOutput() {
-    if (pump_.joinable()) {
-        held_.store(true, std::memory_order_release);
-        pump_.join();
-    }
     if (device_ != 0)
         SDL_CloseAudioDevice(device_);
 }
@@ -107,8 +100,6 @@ AudioOutput::~AudioOutput() {
 void AudioOutput::detach() {
     if (device_ == 0) {
         held_.store(true, std::memory_order_release);
-        if (pump_.joinable())
-            pump_.join();
         return;
     }
     // The callback runs under the device's lock: once it is taken, a

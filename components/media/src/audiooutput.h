@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 namespace tambrel::media {
 
@@ -41,10 +40,10 @@ public:
     static int blockFrames(int sampleRate);
 
     // Where outputs play: SDL's audio output, or, to exercise the device
-    // where nothing should be heard or waited for, a thread of the output's
-    // own that takes each block the moment the last is done, and closes
-    // without a drain. Chosen before the first output opens.
-    enum class Sink { Sdl, Unpaced };
+    // where nothing should be heard or waited for, nowhere: such an output
+    // takes one block as it opens, then nothing, and closes at once.
+    // Chosen before the first output opens.
+    enum class Sink { Sdl, Nowhere };
     static void setSink(Sink sink);
 
     // Opens the output and starts it at once on `buffer`, which must outlive
@@ -62,6 +61,8 @@ public:
     void detach();
     // False when the output has stopped by itself (the device went away).
     bool isAlive() const;
+    // True when closing waits for the sound handed on to drain.
+    bool drainsOnClose() const { return device_ != 0; }
 
 private:
     explicit AudioOutput(PlaybackBuffer& buffer) : buffer_(buffer) {}
@@ -69,7 +70,6 @@ private:
 
     PlaybackBuffer& buffer_;
     std::uint32_t device_ = 0;  // the SDL device, or 0
-    std::thread pump_;          // the unpaced sink's thread
     std::atomic<bool> held_{false};
 };
 
