@@ -5,8 +5,10 @@
 
 #include <SDL.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <csignal>
@@ -266,6 +268,21 @@ TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
             return nullptr;
         },
         dir);
+}
+
+// Only regular files are songs: anything else is refused at once, naming
+// the path and why, and a FIFO with no writer does not hold the caller.
+TEST_F(DeviceTest, OpenRefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.wav")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
+    for (const QString& song :
+         {path("fifo.wav"), path("folder.wav"), QStringLiteral("/dev/null")}) {
+        EXPECT_EQ(device.open(song), MediaError::FileUnreadable) << song.toStdString();
+        EXPECT_EQ(device.mode(), DeviceMode::NotOpen);
+        EXPECT_TRUE(device.errorText().contains(song)) << device.errorText().toStdString();
+        EXPECT_TRUE(device.errorText().contains(QLatin1String("not a regular file")))
+            << device.errorText().toStdString();
+    }
 }
 
 // Sound servers list the stream under the program's name, as the song's
