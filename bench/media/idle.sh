@@ -2,12 +2,12 @@
 # Wake-ups per second of the wave-audio device's process (bench_media_play
 # --idle) at rest: opened and never played, after a song ended, after Stop
 # and while paused, beside the device playing and a bare Qt window shown and
-# left alone; and how
-# long each play takes to the output's first frames (--transitions).
+# left alone. (run.sh times each play to the output's first frames.)
 # Counts the time slices every thread of the process was given
 # (/proc/<pid>/task/*/schedstat, third field) over a few seconds.
 # Usage: bench/media/idle.sh [build-dir]   (as root; packages: bench-media.txt,
-# bench-suite.txt). Samples on stdout for bench/table.py.
+# bench-suite.txt). Samples on stdout, bench/table.py's format, and their
+# medians as notes.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 build=$(realpath "${1:-build}")
@@ -41,7 +41,7 @@ for _ in $(seq "$runs"); do
     track "$pid"
     while read -r state <&"${idle[0]}"; do
         sleep 1
-        sample idle_wakeups_per_s "device $state" "$(wakeups_per_s "$pid" 2.5)"
+        sample idle_wakeups_per_s "device $state" "$(wakeups_per_s "$pid" 2.5)" | tee -a "$w/samples"
     done
     wait "$pid" || { say "bench_media_play --idle failed"; exit 1; }
     untrack "$pid"
@@ -55,19 +55,15 @@ for _ in $(seq "$runs"); do
     track $pid
     wait_window $pid || { say "the bare window did not show"; exit 1; }
     sleep 1
-    sample idle_wakeups_per_s "bare Qt window" "$(wakeups_per_s $pid 2.5)"
+    sample idle_wakeups_per_s "bare Qt window" "$(wakeups_per_s $pid 2.5)" | tee -a "$w/samples"
     stop_pids $pid
 done
 
-say "media idle: plays after open, pause and stop x$runs"
-for _ in $(seq "$runs"); do "$harness" --transitions "$w/song.wav" >>"$w/transitions"; done
-python3 - "$w/transitions" <<'PY'
-import statistics, sys
-figures = {}
-for line in open(sys.argv[1]):
-    name, value = line.split()
-    if name.endswith("first_frames_ms"):
-        figures.setdefault(name, []).append(float(value))
-for name, values in figures.items():
-    print("N\tdevice %s: %.1f (median of %d)" % (name, statistics.median(values), len(values)))
-PY
+# The medians, under the samples.
+cut -f3 "$w/samples" | sort -u | while read -r who; do
+    awk -F'\t' -v k="$who" '$3 == k {print $4}' "$w/samples" | sort -n |
+        awk -v k="$who" '{a[NR] = $1} END {
+            m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+            printf "N\t%s: %.1f wake-ups/s (median of %d)\n", k, m, NR
+        }'
+done
