@@ -243,24 +243,26 @@ TEST_F(DeviceTest, FileVanishingWhilePlayingStillPlaysWhatWasOpened) {
 TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
     expectInFreshProcess(
         [&]() -> const char* {
+            // Its own, so that it has closed everything when the process exits.
+            WaveDevice fresh;
             const std::vector<float> all =
                 writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
             setDiskOutput(path("out.raw"));
             const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
             qputenv("SDL_AUDIODRIVER", "no-such-driver");
-            if (device.open(path("a.wav")) != MediaError::None ||
-                device.length(TimeFormat::Milliseconds) != 100)
+            if (fresh.open(path("a.wav")) != MediaError::None ||
+                fresh.length(TimeFormat::Milliseconds) != 100)
                 return "the file did not open";
-            const MediaError played = device.play();
+            const MediaError played = fresh.play();
             qputenv("SDL_AUDIODRIVER", driver);
-            if (played != MediaError::NoOutput || !device.errorText().contains(path("a.wav")))
+            if (played != MediaError::NoOutput || !fresh.errorText().contains(path("a.wav")))
                 return "the play did not fail naming the file";
-            if (device.mode() != DeviceMode::Stopped || device.isFeeding() ||
-                liveSdlOutputs() != 0 || device.position(TimeFormat::Samples) != 0)
+            if (fresh.mode() != DeviceMode::Stopped || fresh.isFeeding() || liveSdlOutputs() != 0 ||
+                fresh.position(TimeFormat::Samples) != 0)
                 return "the failed play left the device playing";
-            if (device.play() != MediaError::None || playToEnd(device) != WaveDevice::Event::Ended)
+            if (fresh.play() != MediaError::None || playToEnd(fresh) != WaveDevice::Event::Ended)
                 return "the play with an output failed";
-            closeAndWait(device);
+            closeAndWait(fresh);
             const std::vector<float> received = readDiskOutput(path("out.raw"));
             const std::int64_t at = findRun(received, all);
             if (at < 0 || firstNoiseOutside(received, at, all.size()) != -1)
@@ -292,6 +294,8 @@ TEST_F(DeviceTest, OpenRefusesWhatIsNotARegularFile) {
 TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
     expectInFreshProcess(
         [&]() -> const char* {
+            // Its own, so that it has closed everything when the process exits.
+            WaveDevice fresh;
             QGuiApplication::setApplicationDisplayName(QStringLiteral("Tambrel Test"));
             struct sigaction interrupt {};
             struct sigaction terminate {};
@@ -303,8 +307,8 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
                 const char* value = SDL_GetHint(name);
                 return QString::fromUtf8(value ? value : "");
             };
-            if (device.open(path("My Song.WAV")) != MediaError::None ||
-                device.play() != MediaError::None)
+            if (fresh.open(path("My Song.WAV")) != MediaError::None ||
+                fresh.play() != MediaError::None)
                 return "the song did not play";
             if (hint(SDL_HINT_AUDIO_DEVICE_APP_NAME) != QLatin1String("Tambrel Test"))
                 return "the stream does not carry the program's name";
@@ -312,12 +316,12 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
                 return "the stream is not named after the file";
             if (hint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE) != QLatin1String("music"))
                 return "the stream is not music";
-            device.pause();
-            device.setStreamName(QStringLiteral("A Title"));
-            if (device.play() != MediaError::None ||
+            fresh.pause();
+            fresh.setStreamName(QStringLiteral("A Title"));
+            if (fresh.play() != MediaError::None ||
                 hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) != QLatin1String("A Title"))
                 return "the stream does not carry the name set";
-            closeAndWait(device);
+            closeAndWait(fresh);
             struct sigaction interruptAfter {};
             struct sigaction terminateAfter {};
             sigaction(SIGINT, nullptr, &interruptAfter);
