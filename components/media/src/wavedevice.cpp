@@ -50,8 +50,10 @@ struct WaveDevice::Private {
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool quit = false;  // guarded by wakeMutex
-    // How the feeder's stream ended, when it failed.
+    // How the feeder's stream ended, when it failed, and the decoder's words
+    // (read once the feeder is gone).
     std::atomic<MediaError> feedError{MediaError::None};
+    QString feedDetail;
 
     MediaError fail(MediaError e, const QString& detail = {}) {
         error = e;
@@ -117,8 +119,7 @@ struct WaveDevice::Private {
     // feeder) or when the stream ended.
     bool readToSeekTarget() {
         if (seekTarget < reader.frame()) {
-            QString detail;
-            if (const MediaError e = reader.rewind(&detail); e != MediaError::None) {
+            if (const MediaError e = reader.rewind(&feedDetail); e != MediaError::None) {
                 seekTarget = -1;
                 endStream(e);
                 return false;
@@ -232,6 +233,7 @@ struct WaveDevice::Private {
         halt();
         buffer->reset();
         feedError.store(MediaError::None, std::memory_order_relaxed);
+        feedDetail.clear();
         base = frame;
         seekTarget = -1;
         if (frame >= format().frames)
@@ -356,7 +358,7 @@ WaveDevice::Event WaveDevice::poll() {
         return Event::Failed;
     }
     if (const MediaError e = d->feedError.load(std::memory_order_acquire); e != MediaError::None) {
-        d->fail(e);
+        d->fail(e, d->feedDetail);
         return Event::Failed;
     }
     return Event::Ended;
