@@ -1,9 +1,13 @@
-// bench_media_play [--open-only | --transitions] FILE
+// bench_media_play [--open-only | --transitions | --idle SECONDS] FILE
 // Opens FILE on the wave-audio device and plays it to the end (or only opens
 // it), printing how long the open took. With --transitions it instead goes
 // through open, play, pause, play, stop, play, seek, close and open again, printing
 // for each step how long the call held the caller's thread and, for each
-// play, how long until the output took its first frames.
+// play, how long until the output took its first frames. With --idle it
+// leaves the device SECONDS in each state it rests in (opened and never
+// played, played to the end, stopped, paused), and playing for comparison,
+// printing each state's name as it begins, for idle.sh to count the
+// process's wake-ups.
 #include "media/wavedevice.h"
 
 #include <QCoreApplication>
@@ -81,6 +85,34 @@ int transitions(WaveDevice& device, const QString& file) {
     return device.error() == MediaError::None ? 0 : 1;
 }
 
+int idle(WaveDevice& device, const QString& file, int seconds) {
+    const auto rest = [seconds](const char* state) {
+        std::printf("%s\n", state);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    };
+    const auto playAWhile = [&] {
+        device.play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    };
+    if (device.open(file) != MediaError::None)
+        return 1;
+    rest("before_play");
+    device.play();
+    rest("playing");
+    device.seek(device.length(TimeFormat::Milliseconds) - 300, TimeFormat::Milliseconds);
+    while (device.poll() == WaveDevice::Event::None)
+        std::this_thread::sleep_for(device.pollInterval());
+    rest("ended");
+    playAWhile();
+    device.stop();
+    rest("stopped");
+    playAWhile();
+    device.pause();
+    rest("paused");
+    return device.error() == MediaError::None ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +122,12 @@ int main(int argc, char** argv) {
     const QString file = args.isEmpty() ? QString() : args.last();
 
     WaveDevice device;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--idle")); at >= 0) {
+        const int status = idle(device, file, args.value(at + 1).toInt());
+        if (status != 0)
+            std::fprintf(stderr, "%s\n", qPrintable(device.errorText()));
+        return status;
+    }
     if (args.contains(QStringLiteral("--transitions"))) {
         const int status = transitions(device, file);
         if (status != 0)

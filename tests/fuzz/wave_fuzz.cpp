@@ -2,26 +2,53 @@
 // at once, the rest by the feeder thread), seek into the middle and to the
 // end, poll, stop and close. Whatever the bytes, the device either opens a
 // file it can describe or says why it cannot; it never crashes or hangs.
+// The outputs play nowhere (each takes one block, then nothing) and close at
+// once, so an input costs its decoding, not the time a real output takes.
 
-#include <cstdlib>
+#include <QFile>
 
+#include "audiooutput.h"
 #include "fuzzcheck.h"
 #include "media/wavedevice.h"
 
+using tambrel::media::AudioOutput;
 using tambrel::media::DeviceMode;
 using tambrel::media::MediaError;
 using tambrel::media::TimeFormat;
 using tambrel::media::WaveDevice;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // No sound card needed, and never a sound out of the speakers.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioOutput::setSink(AudioOutput::Sink::Nowhere);
     return 0;
 }
 
+namespace {
+
+// Each input in a file of its own, removed after it: a file truncated and
+// written again is flushed to disk at every close by the file system.
+class InputFile {
+public:
+    explicit InputFile(const QByteArray& bytes) {
+        static int count = 0;
+        path_ = fuzz::scratchFolder() + QStringLiteral("/input-%1.wav").arg(++count);
+        QFile file(path_);
+        fuzz::check(file.open(QIODevice::WriteOnly | QIODevice::NewOnly), "cannot write", path_);
+        fuzz::check(file.write(bytes) == bytes.size(), "short write", path_);
+    }
+    ~InputFile() { QFile::remove(path_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const QString path = fuzz::scratchFolder() + QStringLiteral("/input.wav");
-    fuzz::writeFresh(path, fuzz::bytesOf(data, size));
+    const InputFile input(fuzz::bytesOf(data, size));
+    const QString& path = input.path();
     WaveDevice device;
     if (device.open(path) != MediaError::None) {
         fuzz::check(device.mode() == DeviceMode::NotOpen, "a failed open left the device open");

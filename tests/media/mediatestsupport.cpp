@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <sndfile.h>
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,7 +101,29 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 void closeAndWait(WaveDevice& device) {
     device.close();
-    waitUntil([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; });
+    // The disk driver closes its file as the output's close ends.
+    const QString disk = qEnvironmentVariable("SDL_DISKAUDIOFILE");
+    waitUntil([&] { return disk.isEmpty() || openDescriptorsOn(disk) == 0; });
+}
+
+void expectInFreshProcess(const std::function<const char*()>& check, QTemporaryDir& scratch) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [&] {
+        const char* failure = check();
+        if (failure)
+            std::fprintf(stderr, "%s\n", failure);
+        scratch.remove();
+        std::exit(failure ? 1 : 0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+int liveSdlOutputs() {
+    // SDL numbers opened outputs from 2 and keeps at most 16.
+    int live = 0;
+    for (SDL_AudioDeviceID id = 2; id < 18; ++id)
+        live += SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED;
+    return live;
 }
 
 WaveDevice::Event playToEnd(WaveDevice& device) {

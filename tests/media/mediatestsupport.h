@@ -42,6 +42,15 @@ bool waitUntil(const std::function<bool()>& done,
 // on a thread of their own), so that the disk driver's file is complete.
 void closeAndWait(WaveDevice& device);
 
+// SDL audio outputs of this process still open and not closing.
+int liveSdlOutputs();
+
+// Runs `check` in a new process of this test program, where SDL's audio is
+// not set up yet (SDL picks its driver once per process), and expects it to
+// return null; otherwise it returns what failed, and the test fails with
+// that. `scratch` is the test's folder, which the new process removes.
+void expectInFreshProcess(const std::function<const char*()>& check, QTemporaryDir& scratch);
+
 // Polls a playing device until it reports the end of play.
 WaveDevice::Event playToEnd(WaveDevice& device);
 

@@ -5,9 +5,13 @@
 
 #include <SDL.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <csignal>
 
 using namespace tambrel::media;
 using namespace tambrel::media::test;
@@ -56,29 +60,36 @@ struct HaltCase {
 
 class HaltTest : public DeviceTest, public testing::WithParamInterface<HaltCase> {};
 
-// A pause or a stop holds the sound where it is: played on, every frame
-// comes once and in order, the silence of the halt aside. A stop hands the
-// rest to a new output, which gets a disk file of its own.
-TEST_P(HaltTest, PlayAgainLosesAndRepeatsNothing) {
+// A paused or stopped device, and one that played to its end, wake nothing:
+// no output is left open and no feeder runs. The halt holds the sound where
+// it is: played on, each time on an output of its own, every frame comes
+// once and in order.
+TEST_P(HaltTest, ReleasesTheOutputAndPlayingOnLosesAndRepeatsNothing) {
     const std::vector<float> all =
         writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 22050);
-    const QString outputs[] = {path("out-1.raw"), path("out-2.raw"), path("out-3.raw")};
-    setDiskOutput(outputs[0]);
     ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
-    int next = 1;
+    QStringList outputs;
+    const auto playOn = [&] {
+        outputs << path("out-%1.raw").arg(outputs.size());
+        setDiskOutput(outputs.last());
+        return device.play();
+    };
     for (const std::int64_t haltAtMs : {150, 500}) {
-        ASSERT_EQ(device.play(), MediaError::None);
+        ASSERT_EQ(playOn(), MediaError::None);
         ASSERT_TRUE(
             waitUntil([&] { return device.position(TimeFormat::Milliseconds) >= haltAtMs; }));
         ASSERT_EQ((device.*GetParam().halt)(), MediaError::None);
-        setDiskOutput(outputs[next++]);
-        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_FALSE(device.isFeeding());
+        EXPECT_TRUE(waitUntil([] { return liveSdlOutputs() == 0; })) << "halted at " << haltAtMs;
     }
-    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_EQ(playOn(), MediaError::None);
     ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    EXPECT_FALSE(device.isFeeding());
+    EXPECT_TRUE(waitUntil([] { return liveSdlOutputs() == 0; })) << "ended";
     closeAndWait(device);
     std::vector<float> received;
     for (const QString& output : outputs) {
+        ASSERT_TRUE(waitUntil([&] { return openDescriptorsOn(output) == 0; }));
         const std::vector<float> part = readDiskOutput(output);
         received.insert(received.end(), part.begin(), part.end());
     }
@@ -186,7 +197,9 @@ TEST_F(DeviceTest, CloseReleasesFileThreadAndOutput) {
     EXPECT_EQ(device.length(TimeFormat::Milliseconds), 0);
     EXPECT_EQ(device.play(), MediaError::NotOpen);
     EXPECT_TRUE(waitUntil([&] { return openDescriptorsOn(path("out.raw")) == 0; }));
-    EXPECT_TRUE(waitUntil([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
+    EXPECT_EQ(liveSdlOutputs(), 0);
+    // SDL's audio itself stays set up for the next play.
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
 }
 
@@ -205,7 +218,7 @@ TEST_F(DeviceTest, QuickStopsAndPlaysLeaveNoOutputBehind) {
         }
         ASSERT_EQ(quick.play(), MediaError::None);
     }
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(liveSdlOutputs(), 0);
     EXPECT_EQ(openDescriptorsOn(path("out.raw")), 0);
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
 }
@@ -238,31 +251,100 @@ TEST_F(DeviceTest, FileVanishingWhilePlayingStillPlaysWhatWasOpened) {
 }
 
 // The output is opened by Play, so that is where a missing one is told; the
-// file stays open, and a later play with an output works.
+// file stays open, and a later play with an output works. SDL picks its
+// driver once per process, so this runs in a process of its own.
 TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
-    const std::vector<float> all =
-        writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
-    setDiskOutput(path("out.raw"));
-    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
-    qputenv("SDL_AUDIODRIVER", "no-such-driver");
-    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
-    EXPECT_EQ(device.length(TimeFormat::Milliseconds), 100);
-    const MediaError played = device.play();
-    qputenv("SDL_AUDIODRIVER", driver);
-    EXPECT_EQ(played, MediaError::NoOutput);
-    EXPECT_TRUE(device.errorText().contains(path("a.wav"))) << device.errorText().toStdString();
-    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
-    EXPECT_FALSE(device.isFeeding());
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_EQ(device.position(TimeFormat::Samples), 0);
+    expectInFreshProcess(
+        [&]() -> const char* {
+            // Its own, so that it has closed everything when the process exits.
+            WaveDevice fresh;
+            const std::vector<float> all =
+                writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+            setDiskOutput(path("out.raw"));
+            const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+            qputenv("SDL_AUDIODRIVER", "no-such-driver");
+            if (fresh.open(path("a.wav")) != MediaError::None ||
+                fresh.length(TimeFormat::Milliseconds) != 100)
+                return "the file did not open";
+            const MediaError played = fresh.play();
+            qputenv("SDL_AUDIODRIVER", driver);
+            if (played != MediaError::NoOutput || !fresh.errorText().contains(path("a.wav")))
+                return "the play did not fail naming the file";
+            if (fresh.mode() != DeviceMode::Stopped || fresh.isFeeding() || liveSdlOutputs() != 0 ||
+                fresh.position(TimeFormat::Samples) != 0)
+                return "the failed play left the device playing";
+            if (fresh.play() != MediaError::None || playToEnd(fresh) != WaveDevice::Event::Ended)
+                return "the play with an output failed";
+            closeAndWait(fresh);
+            const std::vector<float> received = readDiskOutput(path("out.raw"));
+            const std::int64_t at = findRun(received, all);
+            if (at < 0 || firstNoiseOutside(received, at, all.size()) != -1)
+                return "the play after the failed one lost frames";
+            return nullptr;
+        },
+        dir);
+}
 
-    ASSERT_EQ(device.play(), MediaError::None);
-    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
-    closeAndWait(device);
-    const std::vector<float> received = readDiskOutput(path("out.raw"));
-    const std::int64_t at = findRun(received, all);
-    ASSERT_GE(at, 0) << "the play after the failed one lost frames";
-    EXPECT_EQ(firstNoiseOutside(received, at, all.size()), -1);
+// Only regular files are songs: anything else is refused at once, naming
+// the path and why, and a FIFO with no writer does not hold the caller.
+TEST_F(DeviceTest, OpenRefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.wav")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
+    for (const QString& song :
+         {path("fifo.wav"), path("folder.wav"), QStringLiteral("/dev/null")}) {
+        EXPECT_EQ(device.open(song), MediaError::FileUnreadable) << song.toStdString();
+        EXPECT_EQ(device.mode(), DeviceMode::NotOpen);
+        EXPECT_TRUE(device.errorText().contains(song)) << device.errorText().toStdString();
+        EXPECT_TRUE(device.errorText().contains(QLatin1String("not a regular file")))
+            << device.errorText().toStdString();
+    }
+}
+
+// Sound servers list the stream under the program's name, as the song's
+// title, as music; and SDL leaves the program's own signal handling alone.
+// SDL reads the program's name when its audio is set up, once per process,
+// so this runs in a process of its own.
+TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
+    expectInFreshProcess(
+        [&]() -> const char* {
+            // Its own, so that it has closed everything when the process exits.
+            WaveDevice fresh;
+            QGuiApplication::setApplicationDisplayName(QStringLiteral("Tambrel Test"));
+            struct sigaction interrupt {};
+            struct sigaction terminate {};
+            sigaction(SIGINT, nullptr, &interrupt);
+            sigaction(SIGTERM, nullptr, &terminate);
+            writeTone(path("My Song.WAV"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 16000);
+            setDiskOutput(path("out.raw"));
+            const auto hint = [](const char* name) {
+                const char* value = SDL_GetHint(name);
+                return QString::fromUtf8(value ? value : "");
+            };
+            if (fresh.open(path("My Song.WAV")) != MediaError::None ||
+                fresh.play() != MediaError::None)
+                return "the song did not play";
+            if (hint(SDL_HINT_AUDIO_DEVICE_APP_NAME) != QLatin1String("Tambrel Test"))
+                return "the stream does not carry the program's name";
+            if (hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) != QLatin1String("My Song"))
+                return "the stream is not named after the file";
+            if (hint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE) != QLatin1String("music"))
+                return "the stream is not music";
+            fresh.pause();
+            fresh.setStreamName(QStringLiteral("A Title"));
+            if (fresh.play() != MediaError::None ||
+                hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) != QLatin1String("A Title"))
+                return "the stream does not carry the name set";
+            closeAndWait(fresh);
+            struct sigaction interruptAfter {};
+            struct sigaction terminateAfter {};
+            sigaction(SIGINT, nullptr, &interruptAfter);
+            sigaction(SIGTERM, nullptr, &terminateAfter);
+            if (interruptAfter.sa_handler != interrupt.sa_handler ||
+                terminateAfter.sa_handler != terminate.sa_handler)
+                return "SDL took SIGINT or SIGTERM over";
+            return nullptr;
+        },
+        dir);
 }
 
 }  // namespace

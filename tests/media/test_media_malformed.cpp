@@ -59,8 +59,9 @@ struct Case {
     const char* name;
     std::function<QByteArray()> bytes;
     Outcome outcome;
-    MediaError error;     // when it fails
-    int framesThere = 0;  // when it plays: the frames really in the file
+    MediaError error;       // when it fails
+    int framesThere = 0;    // when it plays: the frames really in the file
+    const char* says = "";  // when it fails: what the text tells besides the file
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -88,6 +89,8 @@ TEST_P(MalformedTest, PlaysWhatIsThereOrSaysWhy) {
         EXPECT_EQ(opened, c.error) << device.errorText().toStdString();
         EXPECT_EQ(device.mode(), DeviceMode::NotOpen);
         EXPECT_TRUE(device.errorText().contains(wav)) << device.errorText().toStdString();
+        EXPECT_TRUE(device.errorText().contains(QLatin1String(c.says)))
+            << device.errorText().toStdString();
         EXPECT_EQ(device.play(), MediaError::NotOpen);
         return;
     }
@@ -149,10 +152,32 @@ INSTANTIATE_TEST_SUITE_P(
              [] {
                  return riff(chunk("fmt ", fmtBody(39, 57'745'216)) + chunk("data", pcm(39 * 4)));
              },
-             Outcome::Fails, MediaError::FormatBeyondOutput},
+             Outcome::Fails, MediaError::FormatBeyondOutput, 0, "39 channels at 57745216 Hz"},
         Case{"nine_channels",
              [] { return riff(chunk("fmt ", fmtBody(9)) + chunk("data", pcm(9 * kFrames))); },
-             Outcome::Fails, MediaError::FormatBeyondOutput},
+             Outcome::Fails, MediaError::FormatBeyondOutput, 0, "9 channels at 8000 Hz"},
+        // Blocks of such rates last seconds, and closing an output waits two.
+        Case{"rate_1_hz",
+             [] { return riff(chunk("fmt ", fmtBody(1, 1)) + chunk("data", pcm(kFrames))); },
+             Outcome::Fails, MediaError::FormatBeyondOutput, 0, "1 channels at 1 Hz"},
+        Case{"rate_100_hz",
+             [] { return riff(chunk("fmt ", fmtBody(1, 100)) + chunk("data", pcm(kFrames))); },
+             Outcome::Fails, MediaError::FormatBeyondOutput, 0, "at 100 Hz"},
+        Case{"rate_3999_hz",
+             [] { return riff(chunk("fmt ", fmtBody(2, 3999)) + chunk("data", pcm(kFrames))); },
+             Outcome::Fails, MediaError::FormatBeyondOutput, 0, "2 channels at 3999 Hz"},
+        Case{"rate_4000_hz",
+             [] { return riff(chunk("fmt ", fmtBody(1, 4000)) + chunk("data", pcm(kFrames))); },
+             Outcome::Plays, MediaError::None, kFrames},
+        // MPEG audio in a WAV whose data holds no MPEG frame.
+        Case{"mpeg_without_frames",
+             [] {
+                 const QByteArray fmt = le16(0x55) + le16(1) + le32(44100) + le32(16000) + le16(1) +
+                                        le16(0) + le16(12) + le16(1) + le32(2) + le16(417) +
+                                        le16(1) + le16(1393);
+                 return riff(chunk("fmt ", fmt) + chunk("data", QByteArray(20000, '\x01')));
+             },
+             Outcome::Fails, MediaError::MalformedFile, 0, "sound data could not be decoded"},
         Case{"huge_list_chunk",
              [] {
                  return riff(kFmt + QByteArray("LIST", 4) + le32(0x7FFFFFF0) + "INFO" +

@@ -452,25 +452,34 @@ TEST_F(MMControlTest, PlayWithAFailedOpenShowsWhyAndRaisesDone) {
     EXPECT_EQ(done, std::vector<int>{MMControl::Failure});
 }
 
-// The output opens with the play, so a missing one is told when Play is pressed.
+// The output opens with the play, so a missing one is told when Play is
+// pressed. SDL picks its driver once per process: this runs in its own.
 TEST_F(MMControlTest, PlayWithNoOutputShowsWhyAndRaisesDone) {
-    const QString file = tone("a.wav");
-    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
-    qputenv("SDL_AUDIODRIVER", "no-such-driver");
-    openAsPlayer(file);
-    EXPECT_EQ(bar.error(), 0) << bar.errorMessage().toStdString();
-    std::vector<int> done;
-    QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
-    QString shown;
-    answerMessageBox(&shown);
-    button("playButton")->click();
-    qputenv("SDL_AUDIODRIVER", driver);
-    EXPECT_EQ(bar.error(), int(MediaError::NoOutput));
-    EXPECT_TRUE(shown.contains(file)) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QLatin1String("No audio output"))) << shown.toStdString();
-    EXPECT_EQ(done, std::vector<int>{MMControl::Failure});
-    EXPECT_EQ(bar.mode(), DeviceMode::Stopped);
-    EXPECT_FALSE(button("pauseButton")->isEnabled());
+    expectInFreshProcess(
+        [&]() -> const char* {
+            const QString file = tone("a.wav");
+            const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+            qputenv("SDL_AUDIODRIVER", "no-such-driver");
+            openAsPlayer(file);
+            if (bar.error() != 0)
+                return "the file did not open";
+            std::vector<int> done;
+            QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
+            QString shown;
+            answerMessageBox(&shown);
+            button("playButton")->click();
+            qputenv("SDL_AUDIODRIVER", driver);
+            if (bar.error() != int(MediaError::NoOutput))
+                return "the play did not fail for want of an output";
+            if (!shown.contains(file) || !shown.contains(QLatin1String("No audio output")))
+                return "the message does not name the file and the reason";
+            if (done != std::vector<int>{MMControl::Failure})
+                return "done() was not raised with Failure";
+            if (bar.mode() != DeviceMode::Stopped || button("pauseButton")->isEnabled())
+                return "the bar is not stopped";
+            return nullptr;
+        },
+        dir);
 }
 
 TEST_F(MMControlTest, PlayWithNothingChosenOnlyRaisesItsEvents) {

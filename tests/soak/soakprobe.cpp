@@ -12,6 +12,9 @@
 #include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of heap bytes in use (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+
 // The address sanitizer holds freed memory back (256 MiB by default) to
 // catch late uses; a soak measures what is kept, so it hands memory back at
 // once. Options given in ASAN_OPTIONS still apply on top of these.
@@ -37,9 +40,14 @@ void runPendingEvents() {
     QCoreApplication::processEvents();
 }
 
-}  // namespace
-
-Usage usage() {
+std::int64_t keptBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer resident memory also holds its shadow and
+    // its records of every allocation's stack and every thread ever started,
+    // which grow on their own; what the program keeps is the heap it has not
+    // given back.
+    return std::int64_t(__sanitizer_get_current_allocated_bytes());
+#else
     // Freed heap that the allocator keeps for later is not growth; what
     // stays after trimming is.
     malloc_trim(0);
@@ -47,9 +55,15 @@ Usage usage() {
     std::int64_t size = 0;
     std::int64_t resident = 0;
     statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+#endif
+}
+
+}  // namespace
+
+Usage usage() {
     // Counting the folder opens one descriptor of its own, the same each time.
-    return {resident * sysconf(_SC_PAGESIZE), entriesOf("/proc/self/fd"),
-            entriesOf("/proc/self/task")};
+    return {keptBytes(), entriesOf("/proc/self/fd"), entriesOf("/proc/self/task")};
 }
 
 bool isFullRun() {

@@ -12,9 +12,11 @@
 namespace soak {
 
 struct Usage {
-    std::int64_t residentBytes;  // after handing freed heap back to the system
-    int openFiles;               // entries of /proc/self/fd
-    int threads;                 // entries of /proc/self/task
+    // After handing freed heap back to the system; under the address
+    // sanitizer, the heap in use (see usage()).
+    std::int64_t residentBytes;
+    int openFiles;  // entries of /proc/self/fd
+    int threads;    // entries of /proc/self/task
 };
 
 // The most a soak may add to resident memory after its warm-up.

@@ -2,32 +2,41 @@
 
 #include <SDL.h>
 
+#include <QGuiApplication>
 #include <algorithm>
 #include <bit>
 #include <mutex>
+#include <vector>
 
 namespace tambrel::media {
 
 namespace {
 
-// SDL counts the users of its audio subsystem without a lock, and outputs
-// are closed on another thread than the one opening them.
-std::mutex& subsystemMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+std::atomic<AudioOutput::Sink> sink{AudioOutput::Sink::Sdl};
 
+// SDL's audio is set up once for the whole program and kept: each set-up
+// and tear-down leaked inside the sound server's client library. A failed
+// set-up is tried again at the next open.
 bool initAudio() {
-    std::lock_guard lock(subsystemMutex());
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        return true;
+    // The program handles SIGINT and SIGTERM itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Sound servers read the application's name when SDL connects.
+    const QByteArray app = QGuiApplication::applicationDisplayName().toUtf8();
+    if (!app.isEmpty())
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "music");
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
-void quitAudio() {
-    std::lock_guard lock(subsystemMutex());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
 }  // namespace
+
+void AudioOutput::setSink(Sink to) {
+    sink.store(to);
+}
 
 int AudioOutput::blockFrames(int sampleRate) {
     // About 100 ms a block. Every block costs the audio thread several
@@ -38,26 +47,35 @@ int AudioOutput::blockFrames(int sampleRate) {
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& buffer,
-                                               QString* error) {
+                                               const QString& streamName, QString* error) {
     if (!canPlay(sampleRate, buffer.channels)) {
         *error = QStringLiteral("The output cannot take %1 channels at %2 Hz.")
                      .arg(buffer.channels)
                      .arg(sampleRate);
         return nullptr;
     }
+    // The output object must exist before the device does: the callback gets
+    // its address.
+    std::unique_ptr<AudioOutput> output(new AudioOutput(buffer));
+    const int frames = blockFrames(sampleRate);
+    if (sink.load() == Sink::Nowhere) {
+        std::vector<float> block(std::size_t(frames) * std::size_t(buffer.channels));
+        callback(output.get(), reinterpret_cast<std::uint8_t*>(block.data()),
+                 int(block.size() * sizeof(float)));
+        return output;
+    }
+
     if (!initAudio()) {
         *error = QString::fromUtf8(SDL_GetError());
         return nullptr;
     }
-    // The output object must exist before the device does: the callback gets
-    // its address.
-    std::unique_ptr<AudioOutput> output(new AudioOutput(buffer));
-
+    // Read as the device opens.
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, streamName.toUtf8().constData());
     SDL_AudioSpec want{};
     want.freq = sampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = Uint8(buffer.channels);
-    want.samples = Uint16(blockFrames(sampleRate));
+    want.samples = Uint16(frames);
     want.callback = &AudioOutput::callback;
     want.userdata = output.get();
     SDL_AudioSpec have{};
@@ -65,7 +83,6 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         *error = QString::fromUtf8(SDL_GetError());
-        quitAudio();
         return nullptr;
     }
     output->device_ = device;
@@ -76,22 +93,24 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
 }
 
 AudioOutput::~AudioOutput() {
-    if (device_ != 0) {
+    if (device_ != 0)
         SDL_CloseAudioDevice(device_);
-        quitAudio();
-    }
 }
 
 void AudioOutput::detach() {
+    if (device_ == 0) {
+        held_.store(true, std::memory_order_release);
+        return;
+    }
     // The callback runs under the device's lock: once it is taken, a
     // callback under way has finished, and the next one sees the hold.
     SDL_LockAudioDevice(device_);
-    setHeld(true);
+    held_.store(true, std::memory_order_release);
     SDL_UnlockAudioDevice(device_);
 }
 
 bool AudioOutput::isAlive() const {
-    return SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
+    return device_ == 0 || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
 }
 
 void AudioOutput::callback(void* self, std::uint8_t* stream, int length) {

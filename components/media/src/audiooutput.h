@@ -9,55 +9,67 @@
 
 namespace tambrel::media {
 
-// One SDL audio output playing interleaved float frames from a playback
-// buffer, from the moment it opens until it is destroyed.
+// One audio output playing interleaved float frames from a playback buffer,
+// from the moment it opens until it is destroyed.
 //
-// Rules of the audio callback (it runs on SDL's own thread, in real time):
-// it only copies from the ring and counts; it never touches a file, takes a
-// lock or allocates. Everything else here runs on the owner's thread; the
-// feeder thread only writes the ring and marks the end of the stream.
+// Rules of the audio callback (it runs on the output's own thread, in real
+// time): it only copies from the ring and counts; it never touches a file,
+// takes a lock or allocates. Everything else here runs on the owner's
+// thread; the feeder thread only writes the ring and marks the end of the
+// stream.
 //
-// SDL's own pause is never used: a paused SDL device sleeps about a block
-// (≈100 ms) at a time, and both unpausing and closing wait for that sleep
-// to end. Holding instead keeps the output running on silence, so the sound
-// already handed on still plays out.
+// SDL's own pause is never used: a paused SDL device goes on waking to play
+// silence. An output not playing is closed instead, and a new one opened
+// when the sound goes on.
 class AudioOutput {
 public:
     // What the output plays: SDL mixes up to 8 channels, and no sound server
-    // takes rates above 768 kHz. The ring is sized from the format, so these
-    // bounds also keep its memory small whatever a file's header claims.
+    // takes rates above 768 kHz. Below 4 kHz, where no sound card plays, a
+    // block of the output would last so long that closing it (SDL lets two
+    // blocks drain) took seconds. The ring is sized from the format, so
+    // these bounds also keep its memory small whatever a file's header
+    // claims.
     static constexpr int kMaxChannels = 8;
+    static constexpr int kMinSampleRate = 4000;
     static constexpr int kMaxSampleRate = 768000;
     static bool canPlay(int sampleRate, int channels) {
-        return channels >= 1 && channels <= kMaxChannels && sampleRate >= 1 &&
+        return channels >= 1 && channels <= kMaxChannels && sampleRate >= kMinSampleRate &&
                sampleRate <= kMaxSampleRate;
     }
     // Frames the output is asked to take at a time at `sampleRate`.
     static int blockFrames(int sampleRate);
 
+    // Where outputs play: SDL's audio output, or, to exercise the device
+    // where nothing should be heard or waited for, nowhere: such an output
+    // takes one block as it opens, then nothing, and closes at once.
+    // Chosen before the first output opens.
+    enum class Sink { Sdl, Nowhere };
+    static void setSink(Sink sink);
+
     // Opens the output and starts it at once on `buffer`, which must outlive
-    // it; the first block should already be in the ring. On failure returns
-    // null and says why in `error`.
+    // it; the first block should already be in the ring. `streamName` is
+    // what sound servers list the stream as. On failure returns null and
+    // says why in `error`.
     static std::unique_ptr<AudioOutput> open(int sampleRate, PlaybackBuffer& buffer,
-                                             QString* error);
+                                             const QString& streamName, QString* error);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // While held, the callback plays silence and leaves the ring alone.
-    void setHeld(bool held) { held_.store(held, std::memory_order_release); }
-    // Holds the output for good, and returns once no callback still reads
+    // Stops taking frames for good, and returns once no callback still reads
     // the buffer; the output may then be closed on any thread.
     void detach();
     // False when the output has stopped by itself (the device went away).
     bool isAlive() const;
+    // True when closing waits for the sound handed on to drain.
+    bool drainsOnClose() const { return device_ != 0; }
 
 private:
     explicit AudioOutput(PlaybackBuffer& buffer) : buffer_(buffer) {}
     static void callback(void* self, std::uint8_t* stream, int length);
 
     PlaybackBuffer& buffer_;
-    std::uint32_t device_ = 0;
+    std::uint32_t device_ = 0;  // the SDL device, or 0
     std::atomic<bool> held_{false};
 };
 

@@ -42,8 +42,10 @@ QString reason(MediaError error) {
             return QStringLiteral("The file %1 could not be moved to the asked position.");
         case MediaError::FormatBeyondOutput:
             return QStringLiteral(
-                "The file %1 has more channels or a higher sample rate than "
+                "The file %1 has more channels, or a higher or lower sample rate, than "
                 "the audio output can play.");
+        case MediaError::FileChanged:
+            return QStringLiteral("The file %1 changed on disk while playing.");
     }
     return QStringLiteral("Unknown error.");
 }

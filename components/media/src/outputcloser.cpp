@@ -16,6 +16,8 @@ void OutputCloser::retire(std::unique_ptr<AudioOutput> output) {
     if (!output)
         return;
     output->detach();
+    if (!output->drainsOnClose())
+        return;  // closed here and now
     reap();
     if (closing_.size() >= kMaxClosing)
         closing_.pop_front();  // waits for that close to finish

@@ -21,7 +21,8 @@ public:
     OutputCloser& operator=(const OutputCloser&) = delete;
 
     // Takes `output` over; it stops reading its buffer before this returns,
-    // so the buffer may be reset or destroyed at once.
+    // so the buffer may be reset or destroyed at once. An output with
+    // nothing to drain is closed here and now.
     void retire(std::unique_ptr<AudioOutput> output);
     // True while an output handed over is still closing.
     bool busy();

@@ -4,6 +4,7 @@
 #include "outputcloser.h"
 #include "wavereader.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -32,12 +33,15 @@ struct WaveDevice::Private {
     WaveReader reader;
     std::unique_ptr<PlaybackBuffer> buffer;  // while a file is open
     OutputCloser closer;                     // outlives `output`
-    // Opened when a play starts and kept while paused; dropped when the
-    // ring is emptied (stop, seek, the next play after the end) and at close.
+    // Open while playing only.
     std::unique_ptr<AudioOutput> output;
     DeviceMode mode = DeviceMode::NotOpen;
     QString fileName;
+    QString streamName;     // set by the owner; empty: from the file's name
     std::int64_t base = 0;  // the frame the output's count starts from
+    // The frame the feeder reads forward to before it feeds, or -1. Only
+    // written while no feeder runs, and by the feeder once it is there.
+    std::int64_t seekTarget = -1;
     MediaError error = MediaError::None;
     QString errorText;
 
@@ -45,8 +49,11 @@ struct WaveDevice::Private {
     std::vector<float> chunk;
     std::mutex wakeMutex;
     std::condition_variable wake;
-    bool quit = false;                    // guarded by wakeMutex
-    std::atomic<bool> readFailed{false};  // set by the feeder
+    bool quit = false;  // guarded by wakeMutex
+    // How the feeder's stream ended, when it failed, and the decoder's words
+    // (read once the feeder is gone).
+    std::atomic<MediaError> feedError{MediaError::None};
+    QString feedDetail;
 
     MediaError fail(MediaError e, const QString& detail = {}) {
         error = e;
@@ -93,12 +100,48 @@ struct WaveDevice::Private {
         }
         if (reader.frame() < format().frames && !reader.failed())
             return true;
-        readFailed.store(reader.failed(), std::memory_order_release);
-        buffer->endOfStream.store(true, std::memory_order_release);
+        endStream(reader.failed() ? MediaError::ReadFailed : MediaError::None);
         return false;
     }
 
+    void endStream(MediaError e) {
+        feedError.store(e, std::memory_order_release);
+        buffer->endOfStream.store(true, std::memory_order_release);
+    }
+
+    bool quitting() {
+        std::lock_guard lock(wakeMutex);
+        return quit;
+    }
+
+    // Reads forward to seekTarget, from the start where it lies behind.
+    // Returns false when told to quit first (the rest is left for the next
+    // feeder) or when the stream ended.
+    bool readToSeekTarget() {
+        if (seekTarget < reader.frame()) {
+            if (const MediaError e = reader.rewind(&feedDetail); e != MediaError::None) {
+                seekTarget = -1;
+                endStream(e);
+                return false;
+            }
+        }
+        while (reader.frame() < seekTarget) {
+            if (quitting())
+                return false;
+            const std::int64_t want = std::min(kChunkFrames, seekTarget - reader.frame());
+            if (reader.read(chunk.data(), want) < want) {
+                seekTarget = -1;
+                endStream(MediaError::SeekFailed);
+                return false;
+            }
+        }
+        seekTarget = -1;
+        return true;
+    }
+
     void feed() {
+        if (seekTarget >= 0 && !readToSeekTarget())
+            return;
         const std::size_t channels = std::size_t(format().channels);
         const std::size_t halfRing = buffer->ring.capacity() / 2;
         while (feedOnce()) {
@@ -138,16 +181,26 @@ struct WaveDevice::Private {
         feeder = std::thread([this] { feed(); });
     }
 
+    QString currentStreamName() const {
+        if (!streamName.isEmpty())
+            return streamName;
+        const QString name = QFileInfo(fileName).fileName();
+        return name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive) ? name.chopped(4) : name;
+    }
+
     // Starts the output on a ring filled ahead, then the feeder behind it.
+    // A file still to be read forward to its place is left to the feeder
+    // whole: the output plays silence until the feeder is there.
     MediaError startOutput() {
-        const bool more = !buffer->endOfStream.load(std::memory_order_relaxed) && prefill();
+        const bool more =
+            seekTarget >= 0 || (!buffer->endOfStream.load(std::memory_order_relaxed) && prefill());
         QString detail;
-        output = AudioOutput::open(format().sampleRate, *buffer, &detail);
+        output = AudioOutput::open(format().sampleRate, *buffer, currentStreamName(), &detail);
         // Drivers with a single output (SDL's dummy and disk) open no second
         // one while the last is still closing.
         if (!output && closer.busy()) {
             closer.finish();
-            output = AudioOutput::open(format().sampleRate, *buffer, &detail);
+            output = AudioOutput::open(format().sampleRate, *buffer, currentStreamName(), &detail);
         }
         if (!output)
             return fail(MediaError::NoOutput, detail);
@@ -167,16 +220,27 @@ struct WaveDevice::Private {
         feeder.join();
     }
 
-    // Drops the output and puts the file at `frame`, the ring emptied.
-    MediaError reposition(std::int64_t frame) {
+    // Drops the output and the feeder, keeping what the ring holds.
+    void halt() {
         closer.retire(std::move(output));
         stopFeeding();
+    }
+
+    // Halts and puts the position at `frame`, the ring emptied. At once:
+    // where the file cannot seek, the feeder reads forward to the frame
+    // later, and at the end nothing is left to read.
+    void reposition(std::int64_t frame) {
+        halt();
         buffer->reset();
-        readFailed.store(false, std::memory_order_relaxed);
-        QString detail;
-        const MediaError e = reader.seek(frame, &detail);
-        base = reader.frame();
-        return e == MediaError::None ? fail(e) : fail(e, detail);
+        feedError.store(MediaError::None, std::memory_order_relaxed);
+        feedDetail.clear();
+        base = frame;
+        seekTarget = -1;
+        if (frame >= format().frames)
+            buffer->endOfStream.store(true, std::memory_order_relaxed);
+        else if (!reader.seek(frame))
+            seekTarget = frame;
+        fail(MediaError::None);
     }
 
     std::int64_t positionFrames() const {
@@ -199,14 +263,15 @@ MediaError WaveDevice::open(const QString& path) {
     QString detail;
     if (const MediaError e = d->reader.open(path, &detail); e != MediaError::None)
         return d->fail(e, detail);
-    if (!AudioOutput::canPlay(d->format().sampleRate, d->format().channels)) {
+    if (const WaveReader::Format f = d->format(); !AudioOutput::canPlay(f.sampleRate, f.channels)) {
         d->reader.close();
         return d->fail(MediaError::FormatBeyondOutput,
-                       QStringLiteral("It declares %1 channels at %2 Hz; the output plays up to "
-                                      "%3 channels at up to %4 Hz.")
-                           .arg(d->format().channels)
-                           .arg(d->format().sampleRate)
+                       QStringLiteral("It declares %1 channels at %2 Hz; the output plays 1 to "
+                                      "%3 channels at %4 to %5 Hz.")
+                           .arg(f.channels)
+                           .arg(f.sampleRate)
                            .arg(AudioOutput::kMaxChannels)
+                           .arg(AudioOutput::kMinSampleRate)
                            .arg(AudioOutput::kMaxSampleRate));
     }
     d->buffer = std::make_unique<PlaybackBuffer>(
@@ -215,6 +280,8 @@ MediaError WaveDevice::open(const QString& path) {
         d->format().channels);
     d->chunk.assign(std::size_t(kChunkFrames) * std::size_t(d->format().channels), 0.0f);
     d->base = 0;
+    d->seekTarget = -1;
+    d->streamName.clear();
     d->mode = DeviceMode::Stopped;
     return d->fail(MediaError::None);
 }
@@ -236,15 +303,10 @@ MediaError WaveDevice::play() {
     if (d->mode == DeviceMode::Playing)
         return d->fail(MediaError::None);
     if (d->positionFrames() >= d->format().frames ||
-        d->buffer->drained.load(std::memory_order_acquire)) {
-        if (const MediaError e = d->reposition(0); e != MediaError::None)
-            return e;
-    }
-    if (d->output) {
-        d->output->setHeld(false);
-    } else if (const MediaError e = d->startOutput(); e != MediaError::None) {
+        d->buffer->drained.load(std::memory_order_acquire))
+        d->reposition(0);
+    if (const MediaError e = d->startOutput(); e != MediaError::None)
         return e;
-    }
     d->mode = DeviceMode::Playing;
     return d->fail(MediaError::None);
 }
@@ -253,7 +315,7 @@ MediaError WaveDevice::pause() {
     if (d->mode == DeviceMode::NotOpen)
         return d->fail(MediaError::NotOpen);
     if (d->mode == DeviceMode::Playing) {
-        d->output->setHeld(true);
+        d->halt();
         d->mode = DeviceMode::Paused;
     }
     return d->fail(MediaError::None);
@@ -262,11 +324,12 @@ MediaError WaveDevice::pause() {
 MediaError WaveDevice::stop() {
     if (d->mode == DeviceMode::NotOpen)
         return d->fail(MediaError::NotOpen);
-    // The output is held for good first, so the position read next is the
-    // last frame it took and the next play goes on from exactly there.
-    d->closer.retire(std::move(d->output));
+    // The output is let go first, so the position read next is the last
+    // frame it took and the next play goes on from exactly there.
+    d->halt();
     d->mode = DeviceMode::Stopped;
-    return d->reposition(d->positionFrames());
+    d->reposition(d->positionFrames());
+    return MediaError::None;
 }
 
 MediaError WaveDevice::seek(std::int64_t value, TimeFormat format) {
@@ -274,10 +337,7 @@ MediaError WaveDevice::seek(std::int64_t value, TimeFormat format) {
         return d->fail(MediaError::NotOpen);
     const std::int64_t frame =
         std::clamp<std::int64_t>(d->toFrames(value, format), 0, d->format().frames);
-    if (const MediaError e = d->reposition(frame); e != MediaError::None) {
-        d->mode = DeviceMode::Stopped;
-        return e;
-    }
+    d->reposition(frame);
     if (d->mode == DeviceMode::Playing) {
         if (const MediaError e = d->startOutput(); e != MediaError::None) {
             d->mode = DeviceMode::Stopped;
@@ -293,18 +353,15 @@ WaveDevice::Event WaveDevice::poll() {
     const bool alive = d->output->isAlive();
     if (alive && !d->buffer->drained.load(std::memory_order_acquire))
         return Event::None;
-    // The output stays open on silence until the ring is next emptied: what
-    // it has handed to the sound server still plays out.
-    if (!alive)
-        d->closer.retire(std::move(d->output));
-    d->stopFeeding();
+    // Closing lets what the output handed to the sound server play out.
+    d->halt();
     d->mode = DeviceMode::Stopped;
     if (!alive) {
         d->fail(MediaError::NoOutput, QStringLiteral("The audio output stopped."));
         return Event::Failed;
     }
-    if (d->readFailed.load(std::memory_order_acquire)) {
-        d->fail(MediaError::ReadFailed);
+    if (const MediaError e = d->feedError.load(std::memory_order_acquire); e != MediaError::None) {
+        d->fail(e, d->feedDetail);
         return Event::Failed;
     }
     return Event::Ended;
@@ -324,6 +381,14 @@ DeviceMode WaveDevice::mode() const {
 
 QString WaveDevice::fileName() const {
     return d->fileName;
+}
+
+QString WaveDevice::streamName() const {
+    return d->currentStreamName();
+}
+
+void WaveDevice::setStreamName(const QString& name) {
+    d->streamName = name;
 }
 
 int WaveDevice::sampleRate() const {

@@ -1,20 +1,22 @@
 #include "wavereader.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <cstring>
 
 namespace tambrel::media {
 
 struct WaveReader::Private {
-    QString path;
+    int fd = -1;
     SNDFILE* file = nullptr;
+    SF_INFO info{};  // as the file was opened, to recognise it again
     Format format;
     std::int64_t frame = 0;
     bool failed = false;
@@ -23,6 +25,12 @@ struct WaveReader::Private {
         if (file)
             sf_close(file);
         file = nullptr;
+    }
+    void closeAll() {
+        closeFile();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
     }
 };
 
@@ -33,7 +41,18 @@ bool isWaveContainer(int format) {
     return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
 }
 
-MediaError classifyOpenFailure(int code) {
+// libsndfile's own number for "not a regular file (possibly a pipe?)". The
+// file was checked to be a regular one before it was handed over, so this
+// comes from a codec inside a WAV (MPEG audio) that found no sound it could
+// start decoding.
+constexpr int kDecoderFoundNoStream = 7;
+
+MediaError classifyOpenFailure(int code, QString* detail) {
+    if (code == kDecoderFoundNoStream) {
+        *detail = QStringLiteral("Its sound data could not be decoded.");
+        return MediaError::MalformedFile;
+    }
+    *detail = QString::fromLocal8Bit(sf_strerror(nullptr));
     switch (code) {
         case SF_ERR_UNRECOGNISED_FORMAT:
             return MediaError::NotWave;
@@ -65,39 +84,79 @@ QString folderNotEntered(const QString& path) {
     }
 }
 
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Opens `path` for reading if it is a regular file. Opened without blocking,
+// so a FIFO or a device put in its place cannot hold the caller, and then
+// checked, so that what is checked is what was opened.
+MediaError openRegularFile(const QString& path, int* fd, QString* detail) {
+    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        *detail = systemError();
+        if (const QString folder = folderNotEntered(path); !folder.isEmpty())
+            *detail = QStringLiteral("The folder \"%1\" may not be entered.").arg(folder);
+        else if (missing)
+            return MediaError::FileNotFound;
+        return MediaError::FileUnreadable;
+    }
+    struct stat st {};
+    MediaError e = MediaError::None;
+    if (::fstat(*fd, &st) != 0) {
+        *detail = systemError();
+        e = MediaError::FileUnreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        *detail = QStringLiteral("It is not a regular file.");
+        e = MediaError::FileUnreadable;
+    } else if (st.st_size == 0) {
+        e = MediaError::EmptyFile;
+    } else if (::fcntl(*fd, F_SETFL, 0) != 0) {
+        *detail = systemError();
+        e = MediaError::FileUnreadable;
+    }
+    if (e != MediaError::None) {
+        ::close(*fd);
+        *fd = -1;
+    }
+    return e;
+}
+
+// The decoder over `fd` from its first byte; the descriptor stays ours.
+SNDFILE* openDecoder(int fd, SF_INFO* info) {
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return nullptr;
+    *info = {};
+    return sf_open_fd(fd, SFM_READ, info, SF_FALSE);
+}
+
 }  // namespace
 
 WaveReader::WaveReader() : d(std::make_unique<Private>()) {}
 
 WaveReader::~WaveReader() {
-    d->closeFile();
+    d->closeAll();
 }
 
 MediaError WaveReader::open(const QString& path, QString* detail) {
     close();
     if (path.isEmpty())
         return MediaError::NoFileName;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        const QString folder = folderNotEntered(path);
-        if (folder.isEmpty())
-            return MediaError::FileNotFound;
-        *detail = QStringLiteral("The folder \"%1\" may not be entered.").arg(folder);
-        return MediaError::FileUnreadable;
-    }
-    if (!info.isFile() || !info.isReadable())
-        return MediaError::FileUnreadable;
-    if (info.size() == 0)
-        return MediaError::EmptyFile;
+    int fd = -1;
+    if (const MediaError e = openRegularFile(path, &fd, detail); e != MediaError::None)
+        return e;
 
     SF_INFO sfinfo{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &sfinfo);
+    SNDFILE* file = openDecoder(fd, &sfinfo);
     if (!file) {
-        *detail = QString::fromLocal8Bit(sf_strerror(nullptr));
-        return classifyOpenFailure(sf_error(nullptr));
+        const MediaError e = classifyOpenFailure(sf_error(nullptr), detail);
+        ::close(fd);
+        return e;
     }
     auto reject = [&](MediaError error) {
         sf_close(file);
+        ::close(fd);
         return error;
     };
     if (!isWaveContainer(sfinfo.format))
@@ -107,8 +166,9 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     if (sfinfo.frames <= 0)
         return reject(MediaError::NoFrames);
 
-    d->path = path;
+    d->fd = fd;
     d->file = file;
+    d->info = sfinfo;
     d->format = {sfinfo.samplerate, sfinfo.channels, sfinfo.frames,
                  sfinfo.channels * int(sizeof(float))};
     d->frame = 0;
@@ -117,8 +177,8 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
 }
 
 void WaveReader::close() {
-    d->closeFile();
-    d->path.clear();
+    d->closeAll();
+    d->info = {};
     d->format = {};
     d->frame = 0;
     d->failed = false;
@@ -152,33 +212,36 @@ std::int64_t WaveReader::read(float* out, std::int64_t frames) {
     return got;
 }
 
-MediaError WaveReader::seek(std::int64_t frame, QString* detail) {
+bool WaveReader::seek(std::int64_t frame) {
+    if (!d->file)
+        return false;
+    frame = std::clamp<std::int64_t>(frame, 0, d->format.frames);
+    if (sf_seek(d->file, frame, SEEK_SET) < 0)
+        return false;
+    d->frame = frame;
+    d->failed = false;
+    return true;
+}
+
+MediaError WaveReader::rewind(QString* detail) {
     if (!d->file)
         return MediaError::NotOpen;
-    frame = std::clamp<std::int64_t>(frame, 0, d->format.frames);
-    d->failed = false;
-    if (sf_seek(d->file, frame, SEEK_SET) >= 0) {
-        d->frame = frame;
-        return MediaError::None;
-    }
-    // No seeking in this encoding: start again and decode up to the frame.
     d->closeFile();
     SF_INFO sfinfo{};
-    d->file = sf_open(QFile::encodeName(d->path).constData(), SFM_READ, &sfinfo);
-    if (!d->file) {
-        *detail = QString::fromLocal8Bit(sf_strerror(nullptr));
+    d->file = openDecoder(d->fd, &sfinfo);
+    // The caller's buffers are sized from the first header: another one is
+    // not decoded into them, and the reader reads nothing more.
+    const bool same = d->file && sfinfo.format == d->info.format &&
+                      sfinfo.channels == d->info.channels &&
+                      sfinfo.samplerate == d->info.samplerate && sfinfo.frames == d->info.frames;
+    if (!same) {
+        *detail = d->file ? QString() : QString::fromLocal8Bit(sf_strerror(nullptr));
+        d->closeFile();
         d->failed = true;
-        return MediaError::SeekFailed;
+        return MediaError::FileChanged;
     }
     d->frame = 0;
-    std::vector<float> scratch(std::size_t(4096) * d->format.channels);
-    while (d->frame < frame) {
-        const std::int64_t want = std::min<std::int64_t>(4096, frame - d->frame);
-        if (read(scratch.data(), want) < want) {
-            *detail = QStringLiteral("The file ended before the asked position.");
-            return MediaError::SeekFailed;
-        }
-    }
+    d->failed = false;
     return MediaError::None;
 }
 

@@ -9,7 +9,9 @@
 namespace tambrel::media {
 
 // A WAV file opened for decoding to interleaved float samples. Opening reads
-// the header only. Used by one thread at a time.
+// the header only. The file is held open by its descriptor from open() to
+// close(), so renaming, replacing or deleting its path changes nothing here.
+// Used by one thread at a time.
 class WaveReader {
 public:
     struct Format {
@@ -24,8 +26,8 @@ public:
     WaveReader(const WaveReader&) = delete;
     WaveReader& operator=(const WaveReader&) = delete;
 
-    // Opens `path`; on failure returns the error and puts the decoder's own
-    // words in `detail`.
+    // Opens `path`, which must be a regular file; on failure returns the
+    // error and puts the reason (the decoder's own words) in `detail`.
     MediaError open(const QString& path, QString* detail);
     void close();
     bool isOpen() const;
@@ -39,9 +41,13 @@ public:
     std::int64_t read(float* out, std::int64_t frames);
     bool failed() const;
 
-    // Moves to `frame`. Encodings that cannot seek (GSM 6.10) are read
-    // forward from the start instead.
-    MediaError seek(std::int64_t frame, QString* detail);
+    // Moves to `frame` at once. False, with nothing changed, for encodings
+    // that cannot seek (GSM 6.10, G.721): rewind() and read forward instead.
+    bool seek(std::int64_t frame);
+    // Starts decoding again from the first frame of the same file. Fails
+    // with FileChanged when the file no longer has the format it was opened
+    // with (it was written over in place); the reader then reads nothing.
+    MediaError rewind(QString* detail);
 
 private:
     struct Private;

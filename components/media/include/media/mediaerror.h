@@ -24,7 +24,8 @@ enum class MediaError {
     UnknownDeviceType = 14,   // a DeviceType other than "WaveAudio"
     BadTimeFormat = 15,       // a time format the device does not keep
     SeekFailed = 16,          // the file could not be moved to the asked position
-    FormatBeyondOutput = 17,  // more channels or a higher rate than the output plays
+    FormatBeyondOutput = 17,  // more channels, or a rate higher or lower, than the output plays
+    FileChanged = 18,         // the file open was written over with another while playing
 };
 
 // The user-facing text of an error. `file` is the file concerned (may be

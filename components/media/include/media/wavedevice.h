@@ -26,9 +26,14 @@ enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
 //
 // The audio output opens only when a play starts, with the ring already
 // holding its first block, so a missing output is an error of play()
-// (NoOutput), not of open(). It stays open through a pause and after the end
-// of play (the sound it was handed plays out), and is released when the
-// ring is emptied (stop, seek, playing again from the end) and at close.
+// (NoOutput), not of open(). It is closed as soon as nothing plays: at a
+// pause, a stop, a seek and at the end of play (the sound it was handed
+// plays out first), so an idle device wakes nothing; the next play opens a
+// new one on what the ring still holds.
+//
+// Seeking returns at once, the position already at the asked place. Where
+// the encoding cannot seek (GSM 6.10, G.721), the feeder thread reads
+// forward to that place when the sound goes on.
 //
 // All members are called on one thread (the user-interface thread). The end
 // of play is not announced by a callback: the owner calls poll() on its own
@@ -49,6 +54,7 @@ public:
     MediaError play();
     MediaError pause();  // holds the position
     MediaError stop();   // halts where it is; the next play goes on from there
+    // Moves the position at once (see above); never waits for decoding.
     MediaError seek(std::int64_t value, TimeFormat format);
 
     // Takes note of the end of play or of a failure while playing; after
@@ -61,6 +67,10 @@ public:
 
     DeviceMode mode() const;
     QString fileName() const;
+    // What sound servers list the stream as: the file's name without its
+    // .wav extension, or the name set since the last open().
+    QString streamName() const;
+    void setStreamName(const QString& name);
     int sampleRate() const;
     int channels() const;
     std::int64_t length(TimeFormat format) const;
