@@ -8,6 +8,7 @@
 # bench-suite.txt). Samples on stdout for bench/table.py; BENCH_RUNS runs,
 # BENCH_SECONDS seconds of each play measured.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
 build=$(realpath "${1:-build}")
 harness="$build/bin/bench_media_play"
