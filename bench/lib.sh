@@ -174,7 +174,7 @@ capture_wait_sound() {
 
 # A virtual display of its own; exports DISPLAY.
 xvfb_start() {
-    as Xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$bench_work/display" \
+    as Xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$bench_work/display" \
         >"$bench_work/xvfb.log" 2>&1 &
     bench_xvfb=$!
     for _ in $(seq 100); do [ -s "$bench_work/display" ] && break; sleep 0.05; done
@@ -201,13 +201,13 @@ ms_since() { awk -v a="$1" -v b="$(now_us)" 'BEGIN {printf "%.1f", (b - a) / 100
 # CPU time of every thread of the given processes, in nanoseconds.
 cpu_ns() {
     local pid
-    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null; done | awk '{s += $1} END {printf "%.0f", s}'
+    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done | awk '{s += $1} END {printf "%.0f", s}'
 }
 # Times any thread of the given processes was put on a core, summed over
 # their threads: each is a wake-up, or a thread preempted and resumed.
 runs_count() {
     local pid
-    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null; done | awk '{s += $3} END {printf "%.0f", s}'
+    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done | awk '{s += $3} END {printf "%.0f", s}'
 }
 # wakeups PID SECONDS: wake-ups a second of the process's threads over SECONDS.
 wakeups() {
@@ -251,7 +251,7 @@ cores_ticks() {
 }
 # Clock ticks of CPU this script and its children took, those reaped too.
 own_ticks() {
-    cat /proc/[0-9]*/stat 2>/dev/null | awk -v root="$bench_root" '{
+    { cat /proc/[0-9]*/stat 2>/dev/null || true; } | awk -v root="$bench_root" '{
         pid = $1; sub(/^.*\) /, ""); parent[pid] = $2; ticks[pid] = $12 + $13 + $14 + $15
     } END {
         for (pid in ticks) {

@@ -21,6 +21,7 @@
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
+wanted launch || wanted play || wanted grow || wanted marker || exit 0
 build=$(realpath "${1:-build}")
 runs=${BENCH_RUNS:-5}
 seconds=${BENCH_SECONDS:-8}
@@ -166,7 +167,7 @@ if wanted launch; then
             *) quit ;;
             esac
         done
-        load_sample launch_ms
+        load_sample launch
     done
 fi
 
@@ -209,7 +210,7 @@ if wanted play; then
             exit_ms "$(menu_y TambrelMM)"
             sample exit_played_ms TambrelMM "$gone_ms"
         done
-        load_sample play_cpu
+        load_sample play
     done
 fi
 
@@ -231,10 +232,10 @@ if wanted grow; then
         sample play_mib "TambrelMM 10 s" "$(rss_mib $pid)"
         capture_stop
         # The song's end, and three seconds more.
-        sleep "$(awk -v t="$(ms_since "$t0")" 'BEGIN {s = 13 - t / 1000; printf "%.2f", s > 0 ? s : 0}')"
+        sleep "$(awk -v t="$(ms_since "$t0")" 'BEGIN {s = 13 - t / 1000; printf "%.2f", (s > 0) ? s : 0}')"
         sample ended_wakeups TambrelMM "$(wakeups $pid 2)"
         quit
-        load_sample play_cpu
+        load_sample grow
     done
 
     say "player: $songs songs opened one after another"
@@ -252,10 +253,10 @@ if wanted grow; then
         open_song "$song"
         n=$((n + 1)) mib=$(rss_mib $pid)
         [ $n = 1 ] && sample songs_mib "TambrelMM 1st song" "$mib"
-        [ $((n % 10)) = 0 ] || [ $n = 1 ] && curve="$curve $n:$mib"
+        [ $((n % 10)) = 0 ] || [ $n = 1 ] || [ "$n" = "$songs" ] && curve="$curve $n:$mib"
     done
     sample songs_mib TambrelMM "$mib"
-    load_sample songs_mib
+    load_sample grow
     note "memory (MiB) after n songs opened in one session, $bench_cores cores, n:RSS:$curve"
     quit
 fi
@@ -267,7 +268,6 @@ if wanted marker && [ -n "$peers" ]; then
         for who in $peers; do
             fresh_env "$who"
             sound_ms "$w/$who" launch "$who" "$(media_file marker)"
-            sample first_audio "$who" "$first_ms"
             sleep 3.5
             quit
             capture_stop
@@ -275,6 +275,6 @@ if wanted marker && [ -n "$peers" ]; then
             sample lost_head "$who" "$head"
             sample lost_tail "$who" "$tail"
         done
-        load_sample lost_head
+        load_sample device
     done
 fi
