@@ -20,7 +20,7 @@ bench_xvfb=""  # the virtual display's pid
 bench_cores=${BENCH_CORES:-all}
 sample() { printf 'S\t%s\t%s\t%s\t%s\n' "$1" "$bench_cores" "$2" "$3"; }
 note() { printf 'N\t%s\n' "$*"; }
-say() { echo "bench: $*" >&2; }
+say() { echo "bench [$SECONDS s]: $*" >&2; }
 # wanted GROUP: whether the group of figures is to be measured; BENCH_ONLY,
 # a comma-separated list of groups, selects some (empty: all).
 wanted() { [ -z "${BENCH_ONLY:-}" ] || [[ ",$BENCH_ONLY," == *",$1,"* ]]; }
@@ -136,11 +136,17 @@ pulse_start() {
     for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
     pactl info >/dev/null 2>&1 || { say "the sound server did not start: $(cat "$bench_work/pulse.log")"; exit 1; }
     pactl set-default-sink bench
-    # One silent low-latency stream keeps the sink running, so a capture sees
-    # the first sound of each player.
-    pacat --playback --latency-msec=20 --raw </dev/zero >/dev/null 2>&1 &
-    track $!
+    keepalive_start
 }
+# One silent low-latency stream keeps the sink running, so a capture sees
+# the first sound of each player. It also makes the sound server and every
+# player's stream work in its short periods: stopped while CPU is measured.
+keepalive_start() {
+    pacat --playback --latency-msec=20 --raw </dev/zero >/dev/null 2>&1 &
+    bench_keepalive=$!
+    track $bench_keepalive
+}
+keepalive_stop() { stop_pids "$bench_keepalive"; }
 
 # capture_start STEM: captures the sink's monitor through audio.py (see its
 # `capture`), returning once the capture delivers data. Sets capture_pids.
@@ -203,22 +209,32 @@ cpu_ns() {
     local pid
     for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done | awk '{s += $1} END {printf "%.0f", s}'
 }
-# Times any thread of the given processes was put on a core, summed over
-# their threads: each is a wake-up, or a thread preempted and resumed.
-runs_count() {
-    local pid
-    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done | awk '{s += $3} END {printf "%.0f", s}'
-}
-# wakeups PID SECONDS: wake-ups a second of the process's threads over SECONDS.
-wakeups() {
-    local n0 t0 n1
-    n0=$(runs_count "$1") t0=$(now_us)
-    sleep "$2"
-    n1=$(runs_count "$1")
-    kill -0 "$1" 2>/dev/null || return 1
-    awk -v n=$((n1 - n0)) -v t=$(($(now_us) - t0)) 'BEGIN {printf "%.1f", n * 1000000 / t}'
-}
 rss_mib() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+# For each thread of a process: its id, its name, and the times it was put
+# on a core (each a wake-up, or a thread preempted and resumed).
+thread_runs() {
+    { grep -H '' /proc/"$1"/task/*/comm /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{
+        i = index($0, ":"); split(substr($0, 1, i - 1), f, "/"); line = substr($0, i + 1)
+        if (f[6] == "comm") { gsub(/ /, "_", line); name[f[5]] = line } else { split(line, v, " "); runs[f[5]] = v[3] }
+    } END { for (t in runs) print t, (t in name ? name[t] : "?"), runs[t] }'
+}
+# wakeups PID SECONDS: wake-ups a second of the process's threads over
+# SECONDS; each thread that woke goes to $bench_work/woken.
+wakeups() {
+    local t0
+    thread_runs "$1" >"$bench_work/runs.before"
+    t0=$(now_us)
+    sleep "$2"
+    thread_runs "$1" >"$bench_work/runs.after"
+    kill -0 "$1" 2>/dev/null || return 1
+    awk -v t=$(($(now_us) - t0)) -v out="$bench_work/woken" 'NR == FNR { before[$1] = $3; next }
+        { n = $3 - before[$1]; total += n; if (n > 0) by[$2] += n }
+        END {
+            printf "" >out
+            for (name in by) printf "%s %.1f/s\n", name, by[name] * 1000000 / t >out
+            printf "%.1f\n", total * 1000000 / t
+        }' "$bench_work/runs.before" "$bench_work/runs.after"
+}
 
 # cpu_share PID SECONDS: percent of one core the process takes over SECONDS.
 cpu_share() { cpu_shares "$2" "$1"; }

@@ -27,7 +27,7 @@ def peers(figure, names):
 ROWS = [
     ("launch", "launch_ms", "launch -> window shown", "ms", "TambrelMM",
      peers("launch_ms", [("reference", "reference"), ("bare", "bare Qt")] + PLAYERS)),
-    ("launch", "idle_mib", "idle memory, RSS 3 s after shown", "MiB", "TambrelMM",
+    ("launch", "idle_mib", "idle memory, RSS 2 s after shown", "MiB", "TambrelMM",
      peers("idle_mib", [("bare", "bare Qt"), ("reference", "reference")] + PLAYERS)),
     ("launch", "idle_wakeups", "wake-ups/s idle, before any play", "1/s", "TambrelMM",
      peers("idle_wakeups", [("bare", "bare Qt"), ("reference", "reference")] + PLAYERS)),
@@ -46,8 +46,8 @@ ROWS = [
      peers("first_audio", PLAYERS)),
     ("play", "resume_pause_ms", "Play after Pause -> first sound", "ms", "TambrelMM", []),
     ("play", "resume_stop_ms", "Play after Stop -> first sound", "ms", "TambrelMM", []),
-    ("play", "paused_wakeups", "wake-ups/s paused 2.5 s on", "1/s", "TambrelMM", [BARE]),
-    ("play", "stopped_wakeups", "wake-ups/s stopped 2.5 s on", "1/s", "TambrelMM", [BARE]),
+    ("play", "paused_wakeups", "wake-ups/s paused, 2.2 s on", "1/s", "TambrelMM", [BARE]),
+    ("play", "stopped_wakeups", "wake-ups/s stopped, 2.2 s on", "1/s", "TambrelMM", [BARE]),
     ("play", "exit_played_ms", "File, Exit -> process gone, played", "ms", "TambrelMM",
      [("exit_ms", "reference", "reference")]),
     ("grow", "play_cpu", "CPU playing: 10-min file vs 10-s", "% core", "TambrelMM",
@@ -92,9 +92,9 @@ ROWS += [
 ]
 FOOTNOTES = [
     "[1] TambrelMM driven with xdotool: file chosen in the Open dialog, Play clicked;"
-    " marquee, status and animation running; SDL_AUDIODRIVER=pulseaudio; the X server and"
-    " the sound server measured over the same stretch (the sound server also mixes one"
-    " silent stream that keeps the sink running, alike for all)",
+    " marquee, status and animation running; SDL_AUDIODRIVER=pulseaudio;"
+    " the X server and the sound server measured over the same stretch, with the sink's"
+    " capture and its keep-alive stream stopped",
     "[2] TambrelMM: click on Play -> first sound at the sink; qmmp, audacious: launch with"
     " the file -> first sound (their start-up included)",
     "[3] one session, each song chosen in the Open dialog; the curve is noted below",

@@ -19,7 +19,7 @@ wanted device || wanted open || exit 0
 build=$(realpath "${1:-build}")
 harness="$build/bin/bench_media_play"
 runs=${BENCH_RUNS:-5}
-seconds=${BENCH_SECONDS:-8}
+seconds=${BENCH_SECONDS:-5}
 [ -x "$harness" ] || { say "build bench_media_play in $build first"; exit 1; }
 
 w=$bench_work
@@ -76,9 +76,12 @@ play_run() {
     track $pid
     capture_wait_sound "$stem" 10 || { say "$who: no sound reached the sink"; exit 1; }
     sleep 1
-    sample play_cpu "$who" "$(cpu_share $pid "$seconds")"
-    stop_pids $pid
+    # Measured with the sink's capture and keep-alive stream stopped.
     capture_stop
+    keepalive_stop
+    sample play_cpu "$who" "$(cpu_share $pid "$seconds")"
+    keepalive_start
+    stop_pids $pid
 }
 
 if wanted device; then

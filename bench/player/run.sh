@@ -3,8 +3,8 @@
 # kinds of parts, and the desktop players qmmp and audacious (where installed
 # and not skipped), on one virtual display and one PulseAudio null sink. Each
 # repetition runs every subject once, in turn. Figures, by group (BENCH_ONLY):
-#   launch  launch -> window shown; idle memory and wake-ups a second before
-#           any play; File, Exit -> process gone
+#   launch  launch -> window shown; idle memory and wake-ups a second
+#           before any play; File, Exit -> process gone
 #   play    the 10-minute file: CPU while playing of the player, the X server
 #           and the sound server in the same stretch (for the player: marquee,
 #           status updates and the animation page together, SDL's PulseAudio
@@ -24,7 +24,7 @@ source "$(dirname "$0")/../lib.sh"
 wanted launch || wanted play || wanted grow || wanted marker || exit 0
 build=$(realpath "${1:-build}")
 runs=${BENCH_RUNS:-5}
-seconds=${BENCH_SECONDS:-8}
+seconds=${BENCH_SECONDS:-5}
 songs=${BENCH_SONGS:-100}
 for tool in Xvfb xdotool python3; do
     command -v "$tool" >/dev/null || { say "$tool is not installed"; exit 1; }
@@ -62,6 +62,12 @@ launch() {
     track $pid
 }
 quit() { stop_pids "$pid"; }
+# woken WHEN: notes the threads the last wakeups reading saw wake, on the
+# last run only.
+woken() {
+    [ "$i" = "$runs" ] || return 0
+    note "TambrelMM's threads woken $1, cores $bench_cores: $(sort -k2 -rn "$bench_work/woken" | head -8 | paste -sd, -)"
+}
 shown() { wait_window $pid 30 || { say "$1: no window shown: $(tail -5 "$w/$1.log")"; exit 1; }; }
 # The shown window's origin: sets X, Y, WIDTH and HEIGHT.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --pid $pid | head -1)")"; }
@@ -121,16 +127,18 @@ sound_ms() {
     capture_wait_sound "$stem" 20 || { say "no sound reached the sink after $*"; exit 1; }
     first_ms=$(cat "$stem.first")
 }
-# Sound in the capture's last second: the play went on through the stretch.
-still_playing() {
-    tail -c 176400 "$1.raw" | python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import audio; sys.exit(not audio.audible(sys.stdin.buffer.read()))' "$bench_dir" ||
-        { say "$2: the sound stopped while playing"; exit 1; }
-}
 # play_cpu SUBJECT: the CPU of the player, the X server and the sound server
-# over the next $seconds, and the player's memory at its end.
+# over the next $seconds with the sink's capture and keep-alive stream
+# stopped, and the player's memory at its end; then checks the player still
+# sounds.
 play_cpu() {
     local me x snd
+    capture_stop
+    keepalive_stop
     read -r me x snd < <(cpu_shares "$seconds" $pid "$bench_xvfb" "$bench_pulse")
+    keepalive_start
+    sound_ms "$w/still" true || { say "$1: the sound stopped while playing"; exit 1; }
+    capture_stop
     sample play_cpu "$1" "$me"
     sample play_cpu_x "$1" "$x"
     sample play_cpu_sound "$1" "$snd"
@@ -155,8 +163,9 @@ if wanted launch; then
             launch "$who"
             shown "$who"
             sample launch_ms "$who" "$(ms_since "$t0")"
-            sleep 1
-            sample idle_wakeups "$who" "$(wakeups $pid 2)"
+            sleep 0.5
+            sample idle_wakeups "$who" "$(wakeups $pid 1.5)"
+            [ "$who" != TambrelMM ] || woken "idle before any play"
             sample idle_mib "$who" "$(rss_mib $pid)"
             case $who in
             TambrelMM | reference)
@@ -191,18 +200,18 @@ if wanted play; then
             fi
             sleep 1
             play_cpu "$who"
-            capture_stop
-            still_playing "$w/play" "$who"
             [ "$who" = TambrelMM ] || { quit; continue; }
             bar pause
-            sleep 2.5
-            sample paused_wakeups TambrelMM "$(wakeups $pid 2)"
+            sleep 2.2
+            sample paused_wakeups TambrelMM "$(wakeups $pid 1.5)"
+            woken "while paused"
             sound_ms "$w/resume" bar play
             sample resume_pause_ms TambrelMM "$first_ms"
             capture_stop
             bar stop
-            sleep 2.5
-            sample stopped_wakeups TambrelMM "$(wakeups $pid 2)"
+            sleep 2.2
+            sample stopped_wakeups TambrelMM "$(wakeups $pid 1.5)"
+            woken "after Stop"
             sound_ms "$w/resume" bar play
             sample resume_stop_ms TambrelMM "$first_ms"
             capture_stop
@@ -227,13 +236,11 @@ if wanted grow; then
         t0=$(now_us)
         sound_ms "$w/short" bar play
         sleep 1
-        read -r share < <(cpu_shares "$seconds" $pid)
-        sample play_cpu "TambrelMM 10 s" "$share"
-        sample play_mib "TambrelMM 10 s" "$(rss_mib $pid)"
-        capture_stop
+        play_cpu "TambrelMM 10 s"
         # The song's end, and three seconds more.
         sleep "$(awk -v t="$(ms_since "$t0")" 'BEGIN {s = 13 - t / 1000; printf "%.2f", (s > 0) ? s : 0}')"
-        sample ended_wakeups TambrelMM "$(wakeups $pid 2)"
+        sample ended_wakeups TambrelMM "$(wakeups $pid 1.5)"
+        woken "after the song ended"
         quit
         load_sample grow
     done
@@ -268,7 +275,7 @@ if wanted marker && [ -n "$peers" ]; then
         for who in $peers; do
             fresh_env "$who"
             sound_ms "$w/$who" launch "$who" "$(media_file marker)"
-            sleep 3.5
+            sleep 3.2
             quit
             capture_stop
             read -r head tail < <(python3 "$bench_dir/audio.py" lost "$w/$who.raw")
