@@ -54,7 +54,7 @@ ROWS = [
      [("play_cpu", "TambrelMM 10 s", "10-s file")]),
     ("grow", "play_mib", "memory playing: 10-min vs 10-s", "MiB", "TambrelMM",
      [("play_mib", "TambrelMM 10 s", "10-s file")]),
-    ("grow", "ended_wakeups", "wake-ups/s 3 s after song ended", "1/s", "TambrelMM", [BARE]),
+    ("grow", "ended_wakeups", "wake-ups/s, 2.2 s after song ended", "1/s", "TambrelMM", [BARE]),
     ("grow", "songs_mib", "memory after all songs opened [3]", "MiB", "TambrelMM",
      [("songs_mib", "TambrelMM 1st song", "after 1st")]),
     ("device", "play_cpu", "CPU playing 60 s file, device [4]", "% core", "device",

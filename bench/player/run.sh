@@ -87,11 +87,11 @@ open_song() {
     local dialog
     click 424 23
     dialog=$(xdotool search --sync --onlyvisible --name '^Open$' | head -1)
-    sleep 0.2
+    sleep 0.1
     xdotool windowfocus --sync "$dialog" type --delay 2 "$1"
     xdotool key Return
-    for _ in $(seq 100); do xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break; sleep 0.05; done
-    sleep 0.2
+    for _ in $(seq 200); do xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break; sleep 0.02; done
+    sleep 0.1
 }
 # exit_ms MENU_Y: File, Exit from the menu bar at MENU_Y (from the window's
 # top); sets gone_ms, the ms from choosing Exit to the process gone.
@@ -237,8 +237,8 @@ if wanted grow; then
         sound_ms "$w/short" bar play
         sleep 1
         play_cpu "TambrelMM 10 s"
-        # The song's end, and three seconds more.
-        sleep "$(awk -v t="$(ms_since "$t0")" 'BEGIN {s = 13 - t / 1000; printf "%.2f", (s > 0) ? s : 0}')"
+        # The song's end, and as long as after Pause and Stop.
+        sleep "$(awk -v t="$(ms_since "$t0")" 'BEGIN {s = 12.2 - t / 1000; printf "%.2f", (s > 0) ? s : 0}')"
         sample ended_wakeups TambrelMM "$(wakeups $pid 1.5)"
         woken "after the song ended"
         quit
