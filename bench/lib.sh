@@ -12,7 +12,8 @@
 # bench/run pinned the whole script to (taskset), such as 0,1.
 
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-bench_work=$(mktemp -d)
+# Under /var/tmp: the programs measured see a /tmp of their own (as).
+bench_work=$(mktemp -d -p /var/tmp bench.XXXXXX)
 bench_pids=""  # background processes still running
 bench_pulse="" # the sound server's pid
 bench_xvfb=""  # the virtual display's pid
@@ -80,7 +81,9 @@ trap 'exit 143' TERM
 # A home, XDG folders, run-time and temporary folder of each program's own
 # under the work folder, and a session bus that does not exist: nothing
 # started here reads the desktop's settings or finds a copy of itself already
-# running there (single-instance players would hand it the file and exit).
+# running there (single-instance players would hand it the file and exit;
+# qmmp keeps its socket in /tmp whatever TMPDIR says, so as also gives each
+# program a /tmp of its own).
 private_env() {
     local root="$bench_work/env/$1"
     mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/state" "$root/tmp"
@@ -89,14 +92,17 @@ private_env() {
         XDG_CACHE_HOME="$root/cache" XDG_STATE_HOME="$root/state" XDG_RUNTIME_DIR="$root/run" \
         TMPDIR="$root/tmp" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/run/no-bus"
 }
-# as NAME COMMAND...: runs COMMAND in NAME's own folders (private_env), in
-# place of the shell: start it as a background job (its pid is then $!) or
-# in a subshell.
+# as NAME COMMAND...: runs COMMAND in NAME's own folders (private_env),
+# with its TMPDIR mounted on /tmp in a mount namespace of its own, in place
+# of the shell: start it as a background job (its pid is then $!) or in a
+# subshell. The X server's socket is reached in the abstract namespace, the
+# sound server's and the work folder lie outside /tmp.
 as() {
     local name=$1
     shift
-    # shellcheck disable=SC2046
-    exec env $(private_env "$name") "$@"
+    # shellcheck disable=SC2016,SC2046
+    exec env $(private_env "$name") unshare --mount --propagation private \
+        sh -c 'mount --bind "$TMPDIR" /tmp && exec "$@"' sh "$@"
 }
 # The settings a program's first run left: kept, and put back before each
 # later run, so that every run starts alike (no playlist growing run by run).
@@ -180,7 +186,10 @@ capture_wait_sound() {
 
 # A virtual display of its own; exports DISPLAY.
 xvfb_start() {
-    as Xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$bench_work/display" \
+    # Its own folders, but the machine's /tmp: display numbers are chosen by
+    # the lock files there.
+    # shellcheck disable=SC2046
+    env $(private_env Xvfb) Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$bench_work/display" \
         >"$bench_work/xvfb.log" 2>&1 &
     bench_xvfb=$!
     for _ in $(seq 100); do [ -s "$bench_work/display" ] && break; sleep 0.05; done
