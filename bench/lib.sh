@@ -6,7 +6,7 @@
 #
 # A script emits its results on stdout, one line each, for bench/table.py:
 #   S <figure> <cores> <subject> <value>   a sample (tab-separated)
-#   L <figure> <cores> <load> <busy>       the machine's load over one repetition
+#   L <group> <cores> <load> <busy>        the load over one repetition of a group
 #   N <text>                               a note printed under the table
 # and its progress on stderr. <cores> is BENCH_CORES: "all", or the CPU list
 # bench/run pinned the whole script to (taskset), such as 0,1.

@@ -66,7 +66,9 @@ quit() { stop_pids "$pid"; }
 # last run only.
 woken() {
     [ "$i" = "$runs" ] || return 0
-    note "TambrelMM's threads woken $1, cores $bench_cores: $(sort -k2 -rn "$bench_work/woken" | head -8 | paste -sd, -)"
+    local threads
+    threads=$(sort -k2 -rn "$bench_work/woken" | head -8 | paste -sd, -)
+    note "TambrelMM's threads woken $1, cores $bench_cores: ${threads:-none}"
 }
 shown() { wait_window $pid 30 || { say "$1: no window shown: $(tail -5 "$w/$1.log")"; exit 1; }; }
 # The shown window's origin: sets X, Y, WIDTH and HEIGHT.
@@ -124,7 +126,7 @@ sound_ms() {
     capture_start "$stem"
     capture_mark "$stem"
     "$@"
-    capture_wait_sound "$stem" 20 || { say "no sound reached the sink after $*"; exit 1; }
+    capture_wait_sound "$stem" 20 || { say "no sound reached the sink within 20 s of: $*"; exit 1; }
     first_ms=$(cat "$stem.first")
 }
 # play_cpu SUBJECT: the CPU of the player, the X server and the sound server
@@ -137,7 +139,8 @@ play_cpu() {
     keepalive_stop
     read -r me x snd < <(cpu_shares "$seconds" $pid "$bench_xvfb" "$bench_pulse")
     keepalive_start
-    sound_ms "$w/still" true || { say "$1: the sound stopped while playing"; exit 1; }
+    # Still playing: sound at once, nothing done.
+    sound_ms "$w/still" true
     capture_stop
     sample play_cpu "$1" "$me"
     sample play_cpu_x "$1" "$x"
