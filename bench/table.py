@@ -1,7 +1,10 @@
-"""Prints the benchmarks' one table from the samples the scripts emitted
-(see lib.sh): the median of each figure for Tambrel and each anchor, and in
-brackets Tambrel's median over the anchor's. Every figure is lower-is-better,
-so a ratio over 1 is Tambrel behind.
+"""Prints the benchmarks' one table from the lines the scripts emitted (see
+lib.sh). For each figure and set of cores: Tambrel's median of the runs,
+their min-max and count; for each anchor measured in the same runs, its
+median, min-max and Tambrel's median over it; and the machine's load over
+those runs (the median one-minute load average, and the median percent of
+the cores in use that other processes kept busy). Every figure is
+lower-is-better, so a ratio over 1 is Tambrel behind.
 
   table.py SAMPLES
 """
@@ -9,37 +12,98 @@ import math
 import sys
 from collections import defaultdict
 
-# (figure, label, unit, the Tambrel subject)
+BARE = ("idle_wakeups", "bare", "bare Qt, idle")
+# (group, figure, label, unit, the Tambrel subject, anchors); an anchor is
+# (figure, subject, label): the anchor's figure may be another one of the
+# same runs. The group names the load readings (load_sample in lib.sh).
+PLAYERS = [("qmmp", "qmmp"), ("audacious", "audacious")]
+DEVICES = [("aplay", "aplay"), ("paplay", "paplay"), ("ffplay", "ffplay")]
+
+
+def peers(figure, names):
+    return [(figure, subject, label) for subject, label in names]
+
+
 ROWS = [
-    ("launch_ms", "launch -> window shown (Xvfb)", "ms", "TambrelMM"),
-    ("idle_mib", "idle memory, RSS 2 s after shown", "MiB", "TambrelMM"),
-    ("play_cpu", "CPU playing 60 s file, player [1]", "% core", "TambrelMM"),
-    ("play_mib", "memory playing, RSS, player", "MiB", "TambrelMM"),
-    ("play_cpu", "CPU playing 60 s file, device [2]", "% core", "device"),
-    ("play_peak_mib", "peak memory playing, device [2]", "MiB", "device"),
-    ("first_audio", "play -> first audio, player [3]", "ms", "TambrelMM"),
-    ("first_audio", "play -> first audio, device [4]", "ms", "device"),
-    ("lost_head", "lost of 500 ms 1 kHz head, device", "ms", "device"),
-    ("lost_tail", "lost of 500 ms 2 kHz tail, device", "ms", "device"),
-    ("open_1g_ms", "open 1 GiB file, in process", "ms", "device"),
-    ("open_1g_process_ms", "open 1 GiB file, process start->exit", "ms", "device"),
-    ("open_1g_mib", "open 1 GiB file, peak memory", "MiB", "device"),
-    ("marquee_tick_us", "marquee: one tick + repaint", "us", "TambrelMM"),
-    ("marquee_cpu", "marquee running alone: CPU", "% core", "TambrelMM"),
-    ("about_cpu_s", "About effect (2.8 s): CPU", "s", "TambrelMM"),
-    ("about_cpu_pct", "About effect: CPU share", "% core", "TambrelMM"),
+    ("launch", "launch_ms", "launch -> window shown", "ms", "TambrelMM",
+     peers("launch_ms", [("reference", "reference"), ("bare", "bare Qt")] + PLAYERS)),
+    ("launch", "idle_mib", "idle memory, RSS 2 s after shown", "MiB", "TambrelMM",
+     peers("idle_mib", [("bare", "bare Qt"), ("reference", "reference")] + PLAYERS)),
+    ("launch", "idle_wakeups", "wake-ups/s idle, before any play", "1/s", "TambrelMM",
+     peers("idle_wakeups", [("bare", "bare Qt"), ("reference", "reference")] + PLAYERS)),
+    ("launch", "exit_ms", "File, Exit -> process gone, no song", "ms", "TambrelMM",
+     [("exit_ms", "reference", "reference")]),
+    ("play", "play_cpu", "CPU playing 10-min file: player [1]", "% core", "TambrelMM",
+     peers("play_cpu", PLAYERS)),
+    ("play", "play_cpu_x", "  the X server meanwhile", "% core", "TambrelMM",
+     peers("play_cpu_x", PLAYERS)),
+    ("play", "play_cpu_sound", "  the sound server meanwhile", "% core", "TambrelMM",
+     peers("play_cpu_sound", PLAYERS)),
+    ("play", "play_cpu_all", "  player + X + sound server", "% core", "TambrelMM",
+     peers("play_cpu_all", PLAYERS)),
+    ("play", "play_mib", "memory playing, RSS", "MiB", "TambrelMM", peers("play_mib", PLAYERS)),
+    ("play", "first_audio", "play -> first sound, player [2]", "ms", "TambrelMM",
+     peers("first_audio", PLAYERS)),
+    ("play", "resume_pause_ms", "Play after Pause -> first sound", "ms", "TambrelMM", []),
+    ("play", "resume_stop_ms", "Play after Stop -> first sound", "ms", "TambrelMM", []),
+    ("play", "paused_wakeups", "wake-ups/s paused, 2.2 s on", "1/s", "TambrelMM", [BARE]),
+    ("play", "stopped_wakeups", "wake-ups/s stopped, 2.2 s on", "1/s", "TambrelMM", [BARE]),
+    ("play", "exit_played_ms", "File, Exit -> process gone, played", "ms", "TambrelMM",
+     [("exit_ms", "reference", "reference")]),
+    ("grow", "play_cpu", "CPU playing: 10-min file vs 10-s", "% core", "TambrelMM",
+     [("play_cpu", "TambrelMM 10 s", "10-s file")]),
+    ("grow", "play_mib", "memory playing: 10-min vs 10-s", "MiB", "TambrelMM",
+     [("play_mib", "TambrelMM 10 s", "10-s file")]),
+    ("grow", "ended_wakeups", "wake-ups/s, 2.2 s after song ended", "1/s", "TambrelMM", [BARE]),
+    ("grow", "songs_mib", "memory after all songs opened [3]", "MiB", "TambrelMM",
+     [("songs_mib", "TambrelMM 1st song", "after 1st")]),
+    ("device", "play_cpu", "CPU playing 60 s file, device [4]", "% core", "device",
+     peers("play_cpu", DEVICES)),
+    ("device", "play_peak_mib", "peak memory playing, device", "MiB", "device",
+     peers("play_peak_mib", DEVICES)),
+    ("device", "first_audio", "play -> first sound, device [5]", "ms", "device",
+     peers("first_audio", DEVICES)),
+    ("device", "lost_head", "lost of 500 ms 1 kHz head", "ms", "device",
+     peers("lost_head", DEVICES + PLAYERS)),
+    ("device", "lost_tail", "lost of 500 ms 2 kHz tail", "ms", "device",
+     peers("lost_tail", DEVICES + PLAYERS)),
 ]
-ANCHORS = [("bare", "bare Qt"), ("aplay", "aplay"), ("paplay", "paplay"), ("ffplay", "ffplay"),
-           ("ffprobe", "ffprobe"), ("qmmp", "qmmp"), ("audacious", "audacious")]
+for step, label in [("play_after_open_first_frames", "Play after open -> frames taken"),
+                    ("play_after_pause_first_frames", "Play after Pause -> frames taken"),
+                    ("play_after_stop_first_frames", "Play after Stop -> frames taken"),
+                    ("open_call", "open holds the caller"),
+                    ("play_after_open_call", "Play holds the caller"),
+                    ("pause_call", "Pause holds the caller"),
+                    ("stop_call", "Stop holds the caller"),
+                    ("seek_playing_call", "seek playing holds the caller"),
+                    ("close_call", "close holds the caller"),
+                    ("reopen_call", "open after a play holds the caller")]:
+    ROWS.append(("device", "dev_%s_ms" % step, "device: " + label, "ms", "device", []))
+ROWS += [
+    ("open", "open_1g_ms", "open 1 GiB file, in process", "ms", "device", []),
+    ("open", "open_1g_process_ms", "open 1 GiB file, process start->exit", "ms", "device",
+     [("open_1g_process_ms", "ffprobe", "ffprobe")]),
+    ("open", "open_1g_mib", "open 1 GiB file, peak memory", "MiB", "device",
+     [("open_1g_mib", "ffprobe", "ffprobe")]),
+    ("marquee", "marquee_tick_us", "marquee: one tick + repaint", "us", "TambrelMM", []),
+    ("marquee", "marquee_cpu", "marquee running alone: CPU", "% core", "TambrelMM", []),
+    ("marquee", "about_cpu_s", "About effect (2.8 s): CPU", "s", "TambrelMM", []),
+    ("marquee", "about_cpu_pct", "About effect: CPU share", "% core", "TambrelMM", []),
+]
 FOOTNOTES = [
     "[1] TambrelMM driven with xdotool: file chosen in the Open dialog, Play clicked;"
-    " marquee, status and animation running; SDL_AUDIODRIVER=pulseaudio",
-    "[2] bench_media_play: the wave-audio device alone, no window",
-    "[3] TambrelMM: click on Play -> first sound at the sink; qmmp, audacious: launch with"
+    " marquee, status and animation running; SDL_AUDIODRIVER=pulseaudio;"
+    " the X server and the sound server measured over the same stretch, with the sink's"
+    " capture and its keep-alive stream stopped",
+    "[2] TambrelMM: click on Play -> first sound at the sink; qmmp, audacious: launch with"
     " the file -> first sound (their start-up included)",
-    "[4] process start -> first sound at the sink (the device's open included)",
-    "ratio = Tambrel / anchor; every figure is lower-is-better, so > 1 is Tambrel behind;"
-    " for a zero anchor the difference is shown",
+    "[3] one session, each song chosen in the Open dialog; the curve is noted below",
+    "[4] bench_media_play: the wave-audio device alone, no window",
+    "[5] process start -> first sound at the sink (the device's open included)",
+    "cores: all, or 0,1 (the whole benchmark, servers included, pinned with taskset -c 0,1);"
+    " load: one-minute load average; busy: % of those cores other processes kept busy",
+    "ratio = Tambrel / anchor, both from the same runs; every figure is lower-is-better,"
+    " so > 1 is Tambrel behind; for a zero anchor the difference is shown",
 ]
 
 
@@ -57,41 +121,61 @@ def fmt(x):
     return "%.0f" % x if abs(x) >= 100 else "%.1f" % x if abs(x) >= 10 else "%.2f" % x
 
 
+def spread(v):
+    v = [x for x in v if not math.isnan(x)]
+    return "%s-%s" % (fmt(min(v)), fmt(max(v))) if v else "?"
+
+
+def ratio(t, a):
+    if math.isnan(a) or math.isnan(t):
+        return "?"
+    if a == 0:
+        return "%+g" % float(fmt(t - a))
+    return "%.2fx" % (t / a)
+
+
 def main(path):
     samples = defaultdict(list)
+    loads = defaultdict(list)
     notes = []
+    cores = []
     for line in open(path, encoding="utf-8"):
         parts = line.rstrip("\n").split("\t")
-        if parts[0] == "S" and len(parts) == 4:
-            samples[(parts[1], parts[2])].append(float(parts[3]))
+        if parts[0] == "S" and len(parts) == 5:
+            samples[(parts[1], parts[2], parts[3])].append(float(parts[4] or "nan"))
+            if parts[2] not in cores:
+                cores.append(parts[2])
+        elif parts[0] == "L" and len(parts) == 5:
+            loads[(parts[1], parts[2])].append((float(parts[3]), float(parts[4])))
         elif parts[0] == "N":
             notes.append(parts[1])
-    anchors = [(k, n) for k, n in ANCHORS if any(s == k for _, s in samples)]
-    head = ["figure", "unit", "n", "Tambrel"] + [n for _, n in anchors]
+    head = ["figure", "unit", "cores", "n", "Tambrel", "min-max", "anchor", "median", "min-max",
+            "ratio", "load", "busy%"]
     table = [head]
-    for fig, label, unit, us in ROWS:
-        mine = samples.get((fig, us))
-        if not mine:
-            continue
-        t = median(mine)
-        row = [label, unit, str(len(mine)), fmt(t)]
-        for key, _ in anchors:
-            theirs = samples.get((fig, key))
-            if not theirs or key == us:
-                row.append("-")
+    for group, fig, label, unit, us, anchors in ROWS:
+        first = True
+        for c in cores:
+            mine = samples.get((fig, c, us))
+            if not mine:
                 continue
-            a = median(theirs)
-            if math.isnan(a) or math.isnan(t):
-                row.append(fmt(a))
-            elif a == 0:
-                row.append("%s (%+g)" % (fmt(a), float(fmt(t - a))))
-            else:
-                row.append("%s (%.2fx)" % (fmt(a), t / a))
-        table.append(row)
+            t = median(mine)
+            load = loads.get((group, c), [])
+            row = [label if first else "", unit if first else "", c, str(len(mine)), fmt(t),
+                   spread(mine)]
+            tail = [fmt(median([l for l, _ in load])), fmt(median([b for _, b in load]))]
+            first = False
+            present = [(a, samples[(f, c, s)]) for f, s, a in anchors if samples.get((f, c, s))]
+            if not present:
+                table.append(row + ["-", "", "", ""] + tail)
+            for i, (name, theirs) in enumerate(present):
+                a = median(theirs)
+                lead = row if i == 0 else [""] * len(row)
+                table.append(lead + [name, fmt(a), spread(theirs), ratio(t, a)]
+                             + (tail if i == 0 else ["", ""]))
     widths = [max(len(r[i]) for r in table) for i in range(len(head))]
     for i, r in enumerate(table):
-        print("  ".join(c.ljust(widths[j]) if j == 0 else c.rjust(widths[j])
-                        for j, c in enumerate(r)))
+        print("  ".join(c.ljust(widths[j]) if j in (0, 6) else c.rjust(widths[j])
+                        for j, c in enumerate(r)).rstrip())
         if i == 0:
             print("  ".join("-" * w for w in widths))
     print()

@@ -1,134 +1,290 @@
 #!/usr/bin/env bash
-# The player beside a bare Qt window and the desktop players qmmp and
-# audacious (where installed), on one virtual display and one PulseAudio
-# null sink: launch to window shown, idle memory, the CPU share while playing
-# a 60 s file (for the player: marquee, status updates and the animation
-# page together, SDL's PulseAudio output), play -> first sound at the sink,
-# and (desktop players) the marker file's head and tail lost.
+# The player beside a bare Qt window, a reference window with the player's
+# kinds of parts, and the desktop players qmmp and audacious (where installed
+# and not skipped), on one virtual display and one PulseAudio null sink. Each
+# repetition runs every subject once, in turn. Figures, by group (BENCH_ONLY):
+#   launch  launch -> window shown; idle memory and wake-ups a second
+#           before any play; File, Exit -> process gone
+#   play    the 10-minute file: CPU while playing of the player, the X server
+#           and the sound server in the same stretch (for the player: marquee,
+#           status updates and the animation page together, SDL's PulseAudio
+#           output); memory; play -> first sound; wake-ups while paused and
+#           after Stop; Play after Pause and after Stop -> first sound; File,
+#           Exit after playing -> process gone
+#   grow    the 10-second file beside the 10-minute one: CPU and memory, and
+#           wake-ups after it ended; memory through BENCH_SONGS songs opened
+#           one after another in one session
+#   marker  the desktop players: the marker file's head and tail lost
 # Usage: bench/player/run.sh [build-dir]   (packages: bench-player.txt).
-# Samples on stdout for bench/table.py; BENCH_RUNS runs, BENCH_SECONDS
-# seconds of each play measured.
+# Samples on stdout for bench/table.py; BENCH_RUNS repetitions, BENCH_SECONDS
+# seconds of each play measured, BENCH_PEERS=0 skips qmmp and audacious.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
+wanted launch || wanted play || wanted grow || wanted marker || exit 0
 build=$(realpath "${1:-build}")
 runs=${BENCH_RUNS:-5}
-seconds=${BENCH_SECONDS:-20}
+seconds=${BENCH_SECONDS:-5}
+songs=${BENCH_SONGS:-100}
 for tool in Xvfb xdotool python3; do
     command -v "$tool" >/dev/null || { say "$tool is not installed"; exit 1; }
 done
-[ -x "$build/bin/TambrelMM" ] && [ -x "$build/bin/bench_player_bare" ] ||
-    { say "build TambrelMM and bench_player_bare in $build first"; exit 1; }
+for prog in TambrelMM bench_player_bare bench_player_reference; do
+    [ -x "$build/bin/$prog" ] || { say "build $prog in $build first"; exit 1; }
+done
 
 w=$bench_work
-python3 "$bench_dir/audio.py" song "$w/song.wav" 60
-python3 "$bench_dir/audio.py" marker "$w/marker.wav"
 xvfb_start
 pulse_start
 export SDL_AUDIODRIVER=pulseaudio
 
-subjects="TambrelMM bare"
-for p in qmmp audacious; do
-    if command -v $p >/dev/null; then subjects="$subjects $p"
-    else note "$p: not installed (bench/run --install-players), skipped"; fi
-done
+peers=""
+if [ "${BENCH_PEERS:-1}" = 1 ]; then
+    for p in qmmp audacious; do
+        if command -v $p >/dev/null; then peers="$peers $p"
+        else note "$p: not installed (bench/run --install-players), skipped"; fi
+    done
+fi
 program() {
     case $1 in
     TambrelMM) echo "$build/bin/TambrelMM" ;;
     bare) echo "$build/bin/bench_player_bare" ;;
+    reference) echo "$build/bin/bench_player_reference" ;;
     *) command -v "$1" ;;
     esac
 }
 
-# launch SUBJECT [FILE]: starts it in the background; sets pid.
+# launch SUBJECT [FILE]: starts it in its own folders in the background; sets pid.
 launch() {
     # shellcheck disable=SC2046
-    $(program "$1") ${2:+"$2"} >>"$w/$1.log" 2>&1 </dev/null &
+    as "$1" $(program "$1") ${2:+"$2"} >>"$w/$1.log" 2>&1 </dev/null &
     pid=$!
     track $pid
 }
 quit() { stop_pids "$pid"; }
+# woken WHEN: notes the threads the last wakeups reading saw wake, on the
+# last run only.
+woken() {
+    [ "$i" = "$runs" ] || return 0
+    local threads
+    threads=$(sort -k2 -rn "$bench_work/woken" | head -8 | paste -sd, -)
+    note "TambrelMM's threads woken $1, cores $bench_cores: ${threads:-none}"
+}
+shown() { wait_window $pid 30 || { say "$1: no window shown: $(tail -5 "$w/$1.log")"; exit 1; }; }
+# The shown window's origin: sets X, Y, WIDTH and HEIGHT.
+geometry() { eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --pid $pid | head -1)")"; }
 
-# Launch to window shown, and the resident set two seconds later.
-for who in $subjects; do
-    say "player: $who, launch x$runs"
-    launch "$who" && wait_window $pid 60 && sleep 1 && quit # first run: caches, settings
-    for _ in $(seq "$runs"); do
-        t0=$(now_us)
-        launch "$who"
-        wait_window $pid 30 || { say "$who: no window shown: $(tail -5 "$w/$who.log")"; exit 1; }
-        sample launch_ms "$who" "$(ms_since "$t0")"
-        sleep 2
-        sample idle_mib "$who" "$(rss_mib $pid)"
-        quit
-    done
-done
-# The desktop players start from the settings their first runs left.
-cp -a "$HOME" "$w/home.settled"
-fresh_home() { rm -rf "$HOME" && cp -a "$w/home.settled" "$HOME"; }
-
-# The player, driven as a user would: the picture button, the song's name in
-# the Open dialog, Play on the bar.
-say "player: TambrelMM, CPU over ${seconds} s of the 60 s file, play x$runs"
-launch TambrelMM
-wait_window $pid 30
-win=$(xdotool search --onlyvisible --pid $pid | head -1)
-eval "$(xdotool getwindowgeometry --shell "$win")"
-ox=$X oy=$((Y + HEIGHT - 154)) # the client area below the menu bar
+# The player's window, driven as a user would. Its client area (below the
+# menu bar) is the bottom 154 pixels of the window.
+client() { geometry && ox=$X oy=$((Y + HEIGHT - 154)); }
 click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; }
-sleep 0.5
-click 424 23
-dialog=$(xdotool search --sync --onlyvisible --name '^Open$' | head -1)
-sleep 0.5
-xdotool windowfocus --sync "$dialog" type --delay 10 "$w/song.wav"
-xdotool key Return
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break; sleep 0.1; done
-sleep 0.5
-for i in $(seq "$runs"); do
-    capture_start "$w/tambrel"
-    capture_mark "$w/tambrel"
-    click $((112 + 208 * 5 / 18)) 139 # Play
-    capture_wait_sound "$w/tambrel" 10 || { say "TambrelMM: no sound reached the sink"; exit 1; }
-    sample first_audio TambrelMM "$(cat "$w/tambrel.first")"
-    if [ "$i" = 1 ]; then
-        sleep 1
-        sample play_cpu TambrelMM "$(cpu_share $pid "$seconds")"
-        sample play_mib TambrelMM "$(rss_mib $pid)"
-    fi
-    capture_stop
-    # Still playing through the whole stretch: sound in the capture's last second.
-    tail -c 176400 "$w/tambrel.raw" | python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import audio; sys.exit(not audio.audible(sys.stdin.buffer.read()))' "$bench_dir" ||
-        { say "TambrelMM: the sound stopped while playing"; exit 1; }
-    click $((112 + 208 * 13 / 18)) 139 # Stop
-    sleep 0.5
-done
-quit
-
-# The desktop players, given the file on their command line.
-for who in $subjects; do
-    case $who in TambrelMM | bare) continue ;; esac
-    say "player: $who, marker file x$runs, CPU over ${seconds} s of the 60 s file"
-    for _ in $(seq "$runs"); do
-        fresh_home
-        capture_start "$w/$who"
-        capture_mark "$w/$who"
-        launch "$who" "$w/marker.wav"
-        capture_wait_sound "$w/$who" 20 || { say "$who: no sound reached the sink: $(tail -5 "$w/$who.log")"; exit 1; }
-        sleep 3.5
-        quit
-        capture_stop
-        sample first_audio "$who" "$(cat "$w/$who.first")"
-        read -r head tail < <(python3 "$bench_dir/audio.py" lost "$w/$who.raw")
-        sample lost_head "$who" "$head"
-        sample lost_tail "$who" "$tail"
+# The buttons of the bar: nine of 208/9 pixels from x 112.
+bar() {
+    local i
+    case $1 in play) i=2 ;; pause) i=3 ;; stop) i=6 ;; esac
+    click $((112 + 208 * (2 * i + 1) / 18)) 139
+}
+# open FILE: the picture button, the file's name typed in the Open dialog.
+open_song() {
+    local dialog
+    click 424 23
+    dialog=$(xdotool search --sync --onlyvisible --name '^Open$' | head -1)
+    sleep 0.1
+    xdotool windowfocus --sync "$dialog" type --delay 2 "$1"
+    xdotool key Return
+    for _ in $(seq 200); do xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break; sleep 0.02; done
+    sleep 0.1
+}
+# exit_ms MENU_Y: File, Exit from the menu bar at MENU_Y (from the window's
+# top); sets gone_ms, the ms from choosing Exit to the process gone.
+exit_ms() {
+    local t0
+    geometry
+    xdotool mousemove $((X + 18)) $((Y + $1)) click 1
+    sleep 0.3
+    xdotool key Down Down
+    t0=$(now_us)
+    xdotool key Return
+    for _ in $(seq 10000); do
+        [ -e /proc/$pid ] && [ "$(cut -d' ' -f3 /proc/$pid/stat 2>/dev/null)" != Z ] || break
+        sleep 0.001
     done
-    fresh_home
-    capture_start "$w/$who"
-    capture_mark "$w/$who"
-    launch "$who" "$w/song.wav"
-    capture_wait_sound "$w/$who" 20 || { say "$who: no sound reached the sink"; exit 1; }
-    sleep 1
-    sample play_cpu "$who" "$(cpu_share $pid "$seconds")"
-    sample play_mib "$who" "$(rss_mib $pid)"
-    quit
+    [ ! -e /proc/$pid ] || [ "$(cut -d' ' -f3 /proc/$pid/stat 2>/dev/null)" = Z ] ||
+        { say "File, Exit left the process running"; exit 1; }
+    gone_ms=$(ms_since "$t0")
+    wait $pid 2>/dev/null || true
+    untrack $pid
+}
+menu_y() { case $1 in TambrelMM) echo $(((HEIGHT - 154) / 2)) ;; *) echo 10 ;; esac; }
+
+# sound_ms STEM ACTION...: runs ACTION with the sink captured; sets
+# first_ms, the ms from it to the first sound. The capture runs on
+# (capture_stop).
+sound_ms() {
+    local stem=$1
+    shift
+    capture_start "$stem"
+    capture_mark "$stem"
+    "$@"
+    capture_wait_sound "$stem" 20 || { say "no sound reached the sink within 20 s of: $*"; exit 1; }
+    first_ms=$(cat "$stem.first")
+}
+# play_cpu SUBJECT: the CPU of the player, the X server and the sound server
+# over the next $seconds with the sink's capture and keep-alive stream
+# stopped, and the player's memory at its end; then checks the player still
+# sounds.
+play_cpu() {
+    local me x snd
     capture_stop
+    keepalive_stop
+    read -r me x snd < <(cpu_shares "$seconds" $pid "$bench_xvfb" "$bench_pulse")
+    keepalive_start
+    # Still playing: sound at once, nothing done.
+    sound_ms "$w/still" true
+    capture_stop
+    sample play_cpu "$1" "$me"
+    sample play_cpu_x "$1" "$x"
+    sample play_cpu_sound "$1" "$snd"
+    sample play_cpu_all "$1" "$(awk -v a="$me" -v b="$x" -v c="$snd" 'BEGIN {printf "%.3f", a + b + c}')"
+    sample play_mib "$1" "$(rss_mib $pid)"
+}
+
+# A first run of each, not measured: caches, and the settings every later
+# run starts from.
+for who in TambrelMM reference bare $peers; do
+    launch "$who" && shown "$who" && sleep 1 && quit
+    settle_env "$who"
 done
+
+if wanted launch; then
+    for i in $(seq "$runs"); do
+        say "player: launch, idle and exit, run $i of $runs"
+        load_mark
+        for who in TambrelMM reference bare $peers; do
+            fresh_env "$who"
+            t0=$(now_us)
+            launch "$who"
+            shown "$who"
+            sample launch_ms "$who" "$(ms_since "$t0")"
+            sleep 0.5
+            sample idle_wakeups "$who" "$(wakeups $pid 1.5)"
+            [ "$who" != TambrelMM ] || woken "idle before any play"
+            sample idle_mib "$who" "$(rss_mib $pid)"
+            case $who in
+            TambrelMM | reference)
+                geometry
+                exit_ms "$(menu_y "$who")"
+                sample exit_ms "$who" "$gone_ms"
+                ;;
+            *) quit ;;
+            esac
+        done
+        load_sample launch
+    done
+fi
+
+if wanted play; then
+    for i in $(seq "$runs"); do
+        say "player: CPU over ${seconds} s of the 10-minute file, run $i of $runs"
+        load_mark
+        for who in TambrelMM $peers; do
+            fresh_env "$who"
+            if [ "$who" = TambrelMM ]; then
+                launch TambrelMM
+                shown TambrelMM
+                client
+                sleep 0.3
+                open_song "$(media_file song-10min)"
+                sound_ms "$w/play" bar play
+                sample first_audio TambrelMM "$first_ms"
+            else
+                sound_ms "$w/play" launch "$who" "$(media_file song-10min)"
+                sample first_audio "$who" "$first_ms"
+            fi
+            sleep 1
+            play_cpu "$who"
+            [ "$who" = TambrelMM ] || { quit; continue; }
+            bar pause
+            sleep 2.2
+            sample paused_wakeups TambrelMM "$(wakeups $pid 1.5)"
+            woken "while paused"
+            sound_ms "$w/resume" bar play
+            sample resume_pause_ms TambrelMM "$first_ms"
+            capture_stop
+            bar stop
+            sleep 2.2
+            sample stopped_wakeups TambrelMM "$(wakeups $pid 1.5)"
+            woken "after Stop"
+            sound_ms "$w/resume" bar play
+            sample resume_stop_ms TambrelMM "$first_ms"
+            capture_stop
+            sleep 0.3
+            exit_ms "$(menu_y TambrelMM)"
+            sample exit_played_ms TambrelMM "$gone_ms"
+        done
+        load_sample play
+    done
+fi
+
+if wanted grow; then
+    for i in $(seq "$runs"); do
+        say "player: the 10-second file, run $i of $runs"
+        load_mark
+        fresh_env TambrelMM
+        launch TambrelMM
+        shown TambrelMM
+        client
+        sleep 0.3
+        open_song "$(media_file song-10s)"
+        t0=$(now_us)
+        sound_ms "$w/short" bar play
+        sleep 1
+        play_cpu "TambrelMM 10 s"
+        # The song's end, and as long as after Pause and Stop.
+        sleep "$(awk -v t="$(ms_since "$t0")" 'BEGIN {s = 12.2 - t / 1000; printf "%.2f", (s > 0) ? s : 0}')"
+        sample ended_wakeups TambrelMM "$(wakeups $pid 1.5)"
+        woken "after the song ended"
+        quit
+        load_sample grow
+    done
+
+    say "player: $songs songs opened one after another"
+    mkdir -p "$w/songs"
+    for n in $(seq -w "$songs"); do cp "$(media_file song-1s)" "$w/songs/song$n.wav"; done
+    load_mark
+    fresh_env TambrelMM
+    launch TambrelMM
+    shown TambrelMM
+    client
+    sleep 0.3
+    curve=""
+    n=0
+    for song in "$w"/songs/*.wav; do
+        open_song "$song"
+        n=$((n + 1)) mib=$(rss_mib $pid)
+        [ $n = 1 ] && sample songs_mib "TambrelMM 1st song" "$mib"
+        [ $((n % 10)) = 0 ] || [ $n = 1 ] || [ "$n" = "$songs" ] && curve="$curve $n:$mib"
+    done
+    sample songs_mib TambrelMM "$mib"
+    load_sample grow
+    note "memory (MiB) after n songs opened in one session, $bench_cores cores, n:RSS:$curve"
+    quit
+fi
+
+if wanted marker && [ -n "$peers" ]; then
+    for i in $(seq "$runs"); do
+        say "player: the marker file, run $i of $runs"
+        load_mark
+        for who in $peers; do
+            fresh_env "$who"
+            sound_ms "$w/$who" launch "$who" "$(media_file marker)"
+            sleep 3.2
+            quit
+            capture_stop
+            read -r head tail < <(python3 "$bench_dir/audio.py" lost "$w/$who.raw")
+            sample lost_head "$who" "$head"
+            sample lost_tail "$who" "$tail"
+        done
+        load_sample device
+    done
+fi
