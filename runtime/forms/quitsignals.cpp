@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include "core/error.h"
 
@@ -19,10 +20,25 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's write end, for the handler; -1 when no instance exists.
 volatile sig_atomic_t writeEnd = -1;
+// When the first quit signal came, in seconds of the monotonic clock; 0 for
+// none yet.
+volatile sig_atomic_t firstSignalAt = 0;
+// A program whose user-interface thread no longer answers must still end: a
+// quit signal this long after the first ends it the default way.
+constexpr sig_atomic_t kUnansweredSeconds = 2;
 
-// Only what is safe in a signal handler: one write, errno kept.
+// Only what is safe in a signal handler: the clock, one write, errno kept.
 void onSignal(int signal) {
     const int saved = errno;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto seconds = static_cast<sig_atomic_t>(now.tv_sec) + 1;  // never 0
+    if (firstSignalAt == 0) {
+        firstSignalAt = seconds;
+    } else if (seconds - firstSignalAt >= kUnansweredSeconds) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
     errno = saved;
@@ -46,6 +62,7 @@ QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
                            QStringLiteral("The quit signals cannot be caught: %1")
                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
     writeEnd = d->pipe[1];
+    firstSignalAt = 0;
     d->notifier = std::make_unique<QSocketNotifier>(d->pipe[0], QSocketNotifier::Read);
     connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;

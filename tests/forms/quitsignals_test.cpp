@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -74,6 +75,22 @@ TEST(QuitSignals, TheHandlersBeforeAreBackAfterwards) {
     ::raise(SIGHUP);
     EXPECT_EQ(caught, 1);
     ::sigaction(SIGHUP, &before, nullptr);
+}
+
+// A program whose user-interface thread no longer answers still ends: the
+// same signal again, a while after the first went unanswered, ends it the
+// default way.
+TEST(QuitSignalsDeathTest, AnUnansweredSignalRepeatedLaterEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QuitSignals catcher([] {});
+            ::raise(SIGTERM);  // never taken up: no event loop runs
+            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            ::raise(SIGTERM);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace
