@@ -6,11 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
 
 #include "commandline.h"
+#include "dialogs/resources.h"
 #include "forms/menu.h"
 #include "forms/quitsignals.h"
 #include "frmAboutTambrel.h"
@@ -31,6 +33,16 @@ std::optional<tambrel::CommandLine> helpOrVersion(int& argc, char** argv) {
     return std::nullopt;
 }
 
+// What the player takes running, with the Open dialog open and a song
+// playing (measured: 18 descriptors and 10 threads of its own), with a
+// margin, beside the threads Qt's pool starts for drawing. Short of it, Qt
+// aborts inside GLib or waits for ever on a thread that never started; the
+// player says so and ends instead.
+QString missingResources() {
+    const int threads = QThread::idealThreadCount() + 12;
+    return tambrel::dialogs::missingResources({32, threads, std::size_t{64} << 20});
+}
+
 int print(const tambrel::CommandLine& line) {
     QTextStream(*line.exitStatus == 0 ? stdout : stderr) << line.text;
     return *line.exitStatus;
@@ -41,6 +53,10 @@ int main(int argc, char** argv) {
     tambrel::setApplicationIdentity();
     if (const auto answer = helpOrVersion(argc, argv))
         return print(*answer);
+    if (const QString missing = missingResources(); !missing.isEmpty()) {
+        QTextStream(stderr) << "TambrelMM cannot start: " << missing << '\n';
+        return 1;
+    }
     // Read again once Qt has taken its own options (-platform, -style, ...).
     QApplication app(argc, argv);
     const tambrel::CommandLine line = tambrel::parseCommandLine(QApplication::arguments());

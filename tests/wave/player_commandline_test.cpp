@@ -3,6 +3,7 @@
 // played; the names message boxes carry.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +82,34 @@ TEST_F(PlayerCommandLine, TheProgramPrintsHelpAndVersionAndEnds) {
         EXPECT_EQ(program.exitCode(), 0) << option;
         const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QStringLiteral("TambrelMM"))) << option << out.toStdString();
+    }
+}
+
+// Short of file descriptors or of room for threads, the program says so on
+// the standard error and ends with status 1, before Qt can abort or wait for
+// a thread that never starts.
+TEST_F(PlayerCommandLine, AProgramShortOfResourcesSaysSoAndEnds) {
+    struct Limit {
+        int resource;
+        rlim_t value;
+        const char* says;
+    };
+    std::vector<Limit> limits{{RLIMIT_NOFILE, 12, "open no more files"}};
+#if !defined(__SANITIZE_ADDRESS__)  // it reserves more address space than any bound
+    limits.push_back({RLIMIT_AS, rlim_t{256} << 20, "start no more threads"});
+#endif
+    for (const Limit& limit : limits) {
+        QProcess program;
+        program.setChildProcessModifier([&limit] {
+            const rlimit bound{limit.value, limit.value};
+            setrlimit(limit.resource, &bound);
+        });
+        program.start(binDir() + "/TambrelMM", {});
+        ASSERT_TRUE(program.waitForFinished(60000)) << limit.says;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << limit.says;
+        EXPECT_EQ(program.exitCode(), 1) << limit.says;
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(err.contains(QLatin1String(limit.says))) << err.toStdString();
     }
 }
 

@@ -1,8 +1,8 @@
 #include "dialogs/commondialog.h"
 
 #include "dialogs/filefilter.h"
+#include "dialogs/resources.h"
 #include "opendialog.h"
-#include "resourcecheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,7 +142,7 @@ DialogError CommonDialog::showOpen() {
         return d->fail(DialogError::BadMaxFileSize,
                        QStringLiteral("MaxFileSize: %1").arg(d->maxFileSize));
 
-    if (const QString missing = missingResources(); !missing.isEmpty()) {
+    if (const QString missing = missingResources(kOpenDialogNeeds); !missing.isEmpty()) {
         // Nothing the program does next can be relied on, a box neither:
         // without descriptors its window waits for ever on the display's
         // shared memory, and without threads its painting on Qt's drawing

@@ -1,4 +1,4 @@
-#include "resourcecheck.h"
+#include "dialogs/resources.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,13 +16,6 @@ namespace tambrel::dialogs {
 
 namespace {
 
-// What the dialog was seen to take at once on this system, with a margin:
-// four descriptors, four threads, and memory for its folder model, icons and
-// file types beside the threads' stacks.
-constexpr int kDescriptors = 8;
-constexpr int kThreads = 4;
-constexpr std::size_t kMemory = std::size_t{32} << 20;
-
 QString limitText(int resource, const char* unit, rlim_t scale) {
     rlimit limit{};
     if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
@@ -30,9 +23,9 @@ QString limitText(int resource, const char* unit, rlim_t scale) {
     return QStringLiteral("limit %1 %2").arg(limit.rlim_cur / scale).arg(QLatin1String(unit));
 }
 
-bool descriptorsFree() {
+bool descriptorsFree(int count) {
     std::vector<int> held;
-    for (int i = 0; i < kDescriptors; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             break;
@@ -40,13 +33,13 @@ bool descriptorsFree() {
     }
     for (const int fd : held)
         ::close(fd);
-    return static_cast<int>(held.size()) == kDescriptors;
+    return static_cast<int>(held.size()) == count;
 }
 
 // Starts the threads together, each kept alive until all have started, with
 // the memory set aside meanwhile.
-bool threadsStart() {
-    void* memory = ::mmap(nullptr, kMemory, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+bool threadsStart(int count, std::size_t memorySize) {
+    void* memory = ::mmap(nullptr, memorySize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return false;
     std::mutex mutex;
@@ -55,7 +48,7 @@ bool threadsStart() {
     std::vector<std::thread> threads;
     bool started = true;
     try {
-        for (int i = 0; i < kThreads; ++i) {
+        for (int i = 0; i < count; ++i) {
             threads.emplace_back([&] {
                 std::unique_lock lock(mutex);
                 allStarted.wait(lock, [&] { return release; });
@@ -71,17 +64,17 @@ bool threadsStart() {
     allStarted.notify_all();
     for (std::thread& t : threads)
         t.join();
-    ::munmap(memory, kMemory);
+    ::munmap(memory, memorySize);
     return started;
 }
 
 }  // namespace
 
-QString missingResources() {
-    if (!descriptorsFree())
+QString missingResources(const ResourceNeeds& needs) {
+    if (!descriptorsFree(needs.descriptors))
         return QStringLiteral("The program can open no more files (%1).")
             .arg(limitText(RLIMIT_NOFILE, "open files", 1));
-    if (!threadsStart())
+    if (!threadsStart(needs.threads, needs.memory))
         return QStringLiteral("The program can start no more threads (address space %1, %2).")
             .arg(limitText(RLIMIT_AS, "MiB", 1024 * 1024), limitText(RLIMIT_NPROC, "processes", 1));
     return {};
