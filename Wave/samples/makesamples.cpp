@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
     const Sample samples[] = {
         {"tone440.wav", 22050, 1, 3.0, {440.0}},
-        {"Major Chord.wav", 22050, 2, 12.0, {261.63, 329.63, 392.0}},
+        {"Major Chord.wav", 22050, 2, 30.0, {261.63, 329.63, 392.0}},
         {"fifths.wav", 44100, 2, 5.0, {220.0, 330.0}},
     };
     for (const Sample& s : samples) {

@@ -366,7 +366,7 @@ TEST_F(PlayerOnVirtualDisplay, SigtermWhilePlayingEndsTheProgramInOrder) {
     const qint64 atExit = settledOutputSize();
     QThread::msleep(1000);
     EXPECT_EQ(QFileInfo(dir.filePath("output.raw")).size(), atExit);
-    // The song lasts twelve seconds: the output holds less than all of it.
+    // The song lasts thirty seconds: the output holds less than all of it.
     EXPECT_LT(atExit, qint64(wavSamples(song).size() * sizeof(float)));
 }
 

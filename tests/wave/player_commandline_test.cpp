@@ -130,7 +130,7 @@ TEST_F(PlayerCommandLine, AFileIsOpenedAndPlayedAsIfChosen) {
     // The play reaction ran.
     EXPECT_TRUE(f.Picture1->widget()->isVisible());
     EXPECT_EQ(f.PicPath, formsrt::App::path() + "/ondulet.html");
-    EXPECT_EQ(f.lblSongsDuration->caption(), " Duration:  00:12");
+    EXPECT_EQ(f.lblSongsDuration->caption(), " Duration:  00:30");
     EXPECT_EQ(f.MMControl1->updateInterval(), 50);
     EXPECT_FALSE(f.lblTitle->widget()->isVisible());
     ASSERT_NE(f.lblScroll1, nullptr);

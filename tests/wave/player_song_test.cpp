@@ -45,7 +45,7 @@ TEST(PlayerSong, ChoosingAFileShowsItsTitleAndOpensIt) {
     EXPECT_TRUE(p.form.MMControl1->wait());
     EXPECT_FALSE(p.form.MMControl1->shareable());
     EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
-    EXPECT_EQ(p.form.MMControl1->length(), 12000);
+    EXPECT_EQ(p.form.MMControl1->length(), 30000);
     EXPECT_FALSE(p.form.txtGetWaveFile->visible());
 }
 
