@@ -1,0 +1,25 @@
+#pragma once
+// A push button with a caption and, optionally, a picture.
+
+#include <QPixmap>
+#include <QString>
+
+#include <formsrt/forms/control.h>
+
+namespace formsrt {
+
+class CommandButton : public Control {
+    Q_OBJECT
+public:
+    CommandButton(Container* container, const QString& name);
+
+    QString caption() const;
+    void setCaption(const QString& caption);  // '&' shows as written
+    QPixmap picture() const;
+    void setPicture(const QPixmap& picture);  // shown at its own size
+
+signals:
+    void clicked();
+};
+
+}  // namespace formsrt
