@@ -6,12 +6,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
 // Writes bytes as the file at path (through a symbolic link to its target),
 // making its folder when missing. Raises "Path/File access error" (75) naming
 // the path and the reason when the folder cannot be made, something other
 // than a regular file is there, or a write, the sync or the rename fails.
-void writeFileAtomically(const QString& path, const QByteArray& bytes);
+FORMSRT_EXPORT void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace formsrt

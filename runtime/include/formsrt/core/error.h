@@ -7,6 +7,8 @@
 #include <exception>
 #include <string>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
 // The platform's error numbers that this run time raises.
@@ -35,9 +37,9 @@ enum class ErrorNumber : int {
 
 // The standard text of an error number ("Overflow", "Type mismatch", ...);
 // "Application-defined or object-defined error" for numbers it does not know.
-QString errorText(int number);
+FORMSRT_EXPORT QString errorText(int number);
 
-class RuntimeError : public std::exception {
+class FORMSRT_EXPORT RuntimeError : public std::exception {
 public:
     RuntimeError(int number, QString description, QString source = {});
     explicit RuntimeError(ErrorNumber number, QString source = {});
@@ -54,6 +56,6 @@ private:
     std::string what_;
 };
 
-[[noreturn]] void raise(ErrorNumber number, const QString& source = {});
+[[noreturn]] FORMSRT_EXPORT void raise(ErrorNumber number, const QString& source = {});
 
 }  // namespace formsrt

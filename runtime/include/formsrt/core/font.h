@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <formsrt/core/object.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
@@ -23,7 +24,7 @@ struct FontDescription {
     bool operator==(const FontDescription&) const = default;
 };
 
-class Font : public QObject, public Object {
+class FORMSRT_EXPORT Font : public QObject, public Object {
     Q_OBJECT
 public:
     using Description = FontDescription;

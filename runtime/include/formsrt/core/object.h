@@ -1,9 +1,11 @@
 #pragma once
 // The base of every object a Variant can hold (fonts, control references).
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
-class Object {
+class FORMSRT_EXPORT Object {
 public:
     Object() = default;
     Object(const Object&) = delete;

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include <formsrt/core/variant.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class PropertyBag {
+class FORMSRT_EXPORT PropertyBag {
 public:
     using Entry = std::pair<QString, Variant>;
 

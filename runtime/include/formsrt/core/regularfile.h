@@ -7,9 +7,11 @@
 #include <QString>
 #include <optional>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
-class RegularFile {
+class FORMSRT_EXPORT RegularFile {
 public:
     // nullopt when there is no such file. Raises "Path/File access error"
     // (75) naming the path and the reason for anything else that cannot be

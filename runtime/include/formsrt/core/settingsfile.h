@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
 // The most a settings file (and a property bag's text) may hold.
@@ -18,9 +20,9 @@ inline constexpr qint64 kMaxSettingsSize = 16 * 1024 * 1024;
 // "Path/File access error" (75) naming the path for something that is not a
 // regular file or cannot be read, and "Invalid file format" (321) naming the
 // size for a file larger than kMaxSettingsSize.
-std::optional<QByteArray> readSettingsFile(const QString& path);
+FORMSRT_EXPORT std::optional<QByteArray> readSettingsFile(const QString& path);
 
 // The error a settings text larger than kMaxSettingsSize raises.
-[[noreturn]] void settingsTooLarge(const QString& what, qint64 size);
+[[noreturn]] FORMSRT_EXPORT void settingsTooLarge(const QString& what, qint64 size);
 
 }  // namespace formsrt

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
-QString decodeText(const QByteArray& bytes);
+FORMSRT_EXPORT QString decodeText(const QByteArray& bytes);
 
 }  // namespace formsrt

@@ -11,10 +11,11 @@
 #include <variant>
 
 #include <formsrt/core/object.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class Variant {
+class FORMSRT_EXPORT Variant {
 public:
     enum class Type { Empty, Null, Int16, Int32, Single, Double, String, Boolean, Object };
 
@@ -50,7 +51,7 @@ public:
     // Equality as the property bag needs it: numbers (Booleans and empty
     // included) compare by value whatever their types; texts compare as texts;
     // empty equals the empty text; objects compare through Object::equals.
-    friend bool operator==(const Variant& a, const Variant& b);
+    friend FORMSRT_EXPORT bool operator==(const Variant& a, const Variant& b);
 
 private:
     struct NullTag {
@@ -65,10 +66,10 @@ private:
 };
 
 // Rounding of reals to integers: to the nearest, halves to the even neighbour.
-std::int16_t roundToInt16(double value);  // Overflow (6) outside -32768..32767
-std::int32_t roundToInt32(double value);  // Overflow (6) outside the 32-bit range
+FORMSRT_EXPORT std::int16_t roundToInt16(double value);  // Overflow (6) outside -32768..32767
+FORMSRT_EXPORT std::int32_t roundToInt32(double value);  // Overflow (6) outside the 32-bit range
 // Text to number: blanks around it allowed, decimal or &H/&O forms;
 // Type mismatch (13) for anything else.
-double parseNumber(const QString& text);
+FORMSRT_EXPORT double parseNumber(const QString& text);
 
 }  // namespace formsrt

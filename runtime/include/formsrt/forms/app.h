@@ -7,9 +7,11 @@
 #include <QString>
 #include <chrono>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
-class App : public QObject {
+class FORMSRT_EXPORT App : public QObject {
     Q_OBJECT
 public:
     static App* instance();
@@ -33,7 +35,7 @@ private:
 };
 
 // The screen in twips, and its twips per pixel (15 at 96 dots per inch).
-struct Screen {
+struct FORMSRT_EXPORT Screen {
     static double width();
     static double height();
     // The part of the screen that windows are placed in, without the
@@ -44,14 +46,14 @@ struct Screen {
 };
 
 // Lets every pending event run, then returns at once.
-void doEvents();
+FORMSRT_EXPORT void doEvents();
 // Lets pending events run; when there are none, waits until one comes or
 // until maxWait has passed, whichever is first.
-void waitForEvents(std::chrono::milliseconds maxWait);
+FORMSRT_EXPORT void waitForEvents(std::chrono::milliseconds maxWait);
 // Lets events run for one frame of the screen (1000 / its refresh rate ms,
 // 17 at 60 Hz), so the window system shows what was just changed before the
 // caller changes it again. Timed by gdi::timeGetTime, whose clock a test may
 // replace.
-void waitOneFrame();
+FORMSRT_EXPORT void waitOneFrame();
 
 }  // namespace formsrt

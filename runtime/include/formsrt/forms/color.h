@@ -5,6 +5,8 @@
 #include <QColor>
 #include <cstdint>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
 using OleColor = std::uint32_t;
@@ -22,17 +24,17 @@ constexpr OleColor rgb(int red, int green, int blue) {
 }
 
 // True for a plain RGB value and for a system colour the table knows.
-bool isValid(OleColor value);
+FORMSRT_EXPORT bool isValid(OleColor value);
 // Raises "Invalid property value" (380) unless isValid(value).
-void check(OleColor value);
+FORMSRT_EXPORT void check(OleColor value);
 // The colour a value shows; raises 380 for an invalid one.
-QColor toQColor(OleColor value);
+FORMSRT_EXPORT QColor toQColor(OleColor value);
 // Entry index of the system colour table (0x0F button face, 0x08 window text, ...);
 // raises 380 outside the table. Entries with a like role in the desktop's
 // palette take its colour when the desktop gives a palette (a platform
 // theme, or one set on the application); otherwise, and for the rest, a
 // fixed table of a standard light theme.
-QColor systemColor(int index);
+FORMSRT_EXPORT QColor systemColor(int index);
 
 }  // namespace color
 }  // namespace formsrt

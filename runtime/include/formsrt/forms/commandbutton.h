@@ -5,10 +5,11 @@
 #include <QString>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class CommandButton : public Control {
+class FORMSRT_EXPORT CommandButton : public Control {
     Q_OBJECT
 public:
     CommandButton(Container* container, const QString& name);

@@ -12,13 +12,14 @@
 
 #include <formsrt/core/font.h>
 #include <formsrt/forms/color.h>
+#include <formsrt/formsrt_export.h>
 #include <formsrt/gdi/gdi.h>
 
 namespace formsrt {
 
 class Control;
 
-class Container {
+class FORMSRT_EXPORT Container {
 public:
     // Creates the surface widget as a child of parent (none: the owner
     // re-parents or embeds it).

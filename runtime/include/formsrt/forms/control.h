@@ -13,12 +13,13 @@
 
 #include <formsrt/core/font.h>
 #include <formsrt/forms/color.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
 class Container;
 
-class Control : public QObject {
+class FORMSRT_EXPORT Control : public QObject {
     Q_OBJECT
 public:
     // Wraps widget (taking ownership) as the control name on container; the

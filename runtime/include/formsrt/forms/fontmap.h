@@ -7,14 +7,15 @@
 #include <QString>
 
 #include <formsrt/core/font.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
 // The family shown for name: name itself when installed, else its entry in
 // the substitution table when that is installed, else name (Qt then falls
 // back to its default face).
-QString substituteFontFamily(const QString& name);
+FORMSRT_EXPORT QString substituteFontFamily(const QString& name);
 
-QFont toQFont(const FontDescription& description);
+FORMSRT_EXPORT QFont toQFont(const FontDescription& description);
 
 }  // namespace formsrt

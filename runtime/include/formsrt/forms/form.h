@@ -16,12 +16,13 @@
 #include <memory>
 
 #include <formsrt/forms/container.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
 class MenuItem;
 
-class Form : public QObject, public Container {
+class FORMSRT_EXPORT Form : public QObject, public Container {
     Q_OBJECT
 public:
     enum BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };

@@ -5,10 +5,11 @@
 #include <QString>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class Image : public Control {
+class FORMSRT_EXPORT Image : public Control {
     Q_OBJECT
 public:
     Image(Container* container, const QString& name);

@@ -6,10 +6,11 @@
 #include <memory>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class Label : public Control {
+class FORMSRT_EXPORT Label : public Control {
     Q_OBJECT
 public:
     Label(Container* container, const QString& name);

@@ -6,10 +6,11 @@
 #include <memory>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class Line : public Control {
+class FORMSRT_EXPORT Line : public Control {
     Q_OBJECT
 public:
     Line(Container* container, const QString& name);

@@ -6,11 +6,13 @@
 #include <QString>
 #include <memory>
 
+#include <formsrt/formsrt_export.h>
+
 class QAction;
 
 namespace formsrt {
 
-class MenuItem : public QObject {
+class FORMSRT_EXPORT MenuItem : public QObject {
     Q_OBJECT
 public:
     ~MenuItem() override;

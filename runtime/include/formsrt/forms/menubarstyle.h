@@ -6,9 +6,11 @@
 // before the first window shows. Here the same files are read as the PNG
 // images they are.
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
 // Puts the style in place, once; a later call does nothing.
-void useMenuBarStyle();
+FORMSRT_EXPORT void useMenuBarStyle();
 
 }  // namespace formsrt

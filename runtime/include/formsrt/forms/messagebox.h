@@ -5,9 +5,11 @@
 
 #include <QString>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
-struct MsgBox {
+struct FORMSRT_EXPORT MsgBox {
     // Buttons, icon and default button, added together.
     enum Style : int {
         OKOnly = 0,

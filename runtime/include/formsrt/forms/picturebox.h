@@ -7,10 +7,11 @@
 
 #include <formsrt/forms/container.h>
 #include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class PictureBox : public Control, public Container {
+class FORMSRT_EXPORT PictureBox : public Control, public Container {
     Q_OBJECT
 public:
     PictureBox(Container* container, const QString& name);

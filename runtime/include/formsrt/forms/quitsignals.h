@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
-class QuitSignals : public QObject {
+class FORMSRT_EXPORT QuitSignals : public QObject {
     Q_OBJECT
 public:
     // From now on until destroyed, each of the signals runs `quit` on the

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class ScrollBar : public Control {
+class FORMSRT_EXPORT ScrollBar : public Control {
     Q_OBJECT
 public:
     ScrollBar(Container* container, const QString& name);

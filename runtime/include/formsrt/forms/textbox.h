@@ -7,10 +7,11 @@
 #include <memory>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
-class TextBox : public Control {
+class FORMSRT_EXPORT TextBox : public Control {
     Q_OBJECT
 public:
     enum Alignment { LeftJustify = 0, RightJustify = 1, Center = 2 };

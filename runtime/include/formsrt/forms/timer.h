@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <memory>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt {
 
-class Timer : public QObject {
+class FORMSRT_EXPORT Timer : public QObject {
     Q_OBJECT
 public:
     static constexpr std::int32_t kMaxInterval = 65535;

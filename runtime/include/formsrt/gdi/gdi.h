@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include <formsrt/formsrt_export.h>
+
 class QFont;
 class QPaintDevice;
 
@@ -32,7 +34,7 @@ constexpr int COLOR_BTNFACE = 15;
 // A drawing context on one surface (a form's backing image). The surface and
 // its font are asked for at each call, as a surface may be re-allocated when
 // its window is resized; a null surface makes every call do nothing.
-class DeviceContext {
+class FORMSRT_EXPORT DeviceContext {
 public:
     DeviceContext(std::function<QPaintDevice*()> surface, std::function<QFont()> font);
     ~DeviceContext();
@@ -49,28 +51,29 @@ private:
     std::function<QFont()> font_;
 };
 
-HBRUSH CreateSolidBrush(COLORREF color);
-bool DeleteObject(HBRUSH brush);
-int liveBrushCount();  // brushes created and not yet deleted
+FORMSRT_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
+FORMSRT_EXPORT bool DeleteObject(HBRUSH brush);
+FORMSRT_EXPORT int liveBrushCount();  // brushes created and not yet deleted
 
-COLORREF SetTextColor(HDC dc, COLORREF color);  // gives the previous colour
-int SetTextCharacterExtra(HDC dc, int extra);   // gives the previous extra
-bool FillRect(HDC dc, const RECT& rect, HBRUSH brush);
+FORMSRT_EXPORT COLORREF SetTextColor(HDC dc, COLORREF color);  // gives the previous colour
+FORMSRT_EXPORT int SetTextCharacterExtra(HDC dc, int extra);   // gives the previous extra
+FORMSRT_EXPORT bool FillRect(HDC dc, const RECT& rect, HBRUSH brush);
 // With DT_CALCRECT: sets rect's right and bottom to what text needs from its
 // left and top, and draws nothing. With 0: draws text at rect's top left,
 // clipped to rect. Gives the text's height in pixels.
-int DrawTextA(HDC dc, const QString& text, int count, RECT& rect, std::uint32_t format);
+FORMSRT_EXPORT int DrawTextA(HDC dc, const QString& text, int count, RECT& rect,
+                             std::uint32_t format);
 
 // System colour nn (as in &H800000nn) as an RGB value.
-COLORREF GetSysColor(int index);
+FORMSRT_EXPORT COLORREF GetSysColor(int index);
 // Plain colours unchanged, system colours (top bit set) through the system
 // table; 0 on success, an error code (and result untouched) otherwise.
-long OleTranslateColor(std::uint32_t color, void* palette, COLORREF* result);
+FORMSRT_EXPORT long OleTranslateColor(std::uint32_t color, void* palette, COLORREF* result);
 
 // Milliseconds from a fixed origin; a 32-bit count that wraps.
-std::uint32_t timeGetTime();
+FORMSRT_EXPORT std::uint32_t timeGetTime();
 // Replaces the clock behind timeGetTime (an empty function restores the
 // real one), so a run can be replayed without waiting in real time.
-void setTimeSource(std::function<std::uint32_t()> source);
+FORMSRT_EXPORT void setTimeSource(std::function<std::uint32_t()> source);
 
 }  // namespace formsrt::gdi

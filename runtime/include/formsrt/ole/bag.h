@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <formsrt/core/propertybag.h>
+#include <formsrt/formsrt_export.h>
 #include <formsrt/ole/interfaces.h>
 
 namespace formsrt::ole {
@@ -12,7 +13,7 @@ namespace formsrt::ole {
 // The host lends its stored bag for one load or save call. The control MUST
 // NOT keep a reference after that call returns; the adapter lives on the
 // host's stack, so release() never deletes it.
-class PropertyBagAdapter final : public IPropertyBag {
+class FORMSRT_EXPORT PropertyBagAdapter final : public IPropertyBag {
 public:
     explicit PropertyBagAdapter(PropertyBag& bag) : bag_(bag) {}
 
@@ -29,7 +30,7 @@ private:
 
 // The control's view of the bag during ReadProperties / WriteProperties.
 // Failures raise RuntimeError, which ends the load or save with that error.
-class PropertyBagAccess {
+class FORMSRT_EXPORT PropertyBagAccess {
 public:
     PropertyBagAccess(IPropertyBag* bag, bool saveAll) : bag_(bag), saveAll_(saveAll) {}
 

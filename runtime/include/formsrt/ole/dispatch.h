@@ -12,17 +12,19 @@
 
 #include <formsrt/core/error.h>
 #include <formsrt/core/variant.h>
+#include <formsrt/formsrt_export.h>
 #include <formsrt/ole/interfaces.h>
 
 namespace formsrt::ole {
 
 // Fills exception (when given) from a run-time error; an error without a
 // source of its own takes source.
-void recordError(ExceptionRecord* exception, const RuntimeError& error, const QString& source);
+FORMSRT_EXPORT void recordError(ExceptionRecord* exception, const RuntimeError& error,
+                                const QString& source);
 // Runs code that may raise, as everything that answers across the boundary
 // must: Ok, or ExceptionOccurred with what it raised recorded.
-HResult runGuarded(const std::function<void()>& code, ExceptionRecord* exception,
-                   const QString& source) noexcept;
+FORMSRT_EXPORT HResult runGuarded(const std::function<void()>& code, ExceptionRecord* exception,
+                                  const QString& source) noexcept;
 
 // A member's accessors raise RuntimeError as run-time code does; the table
 // turns that into ExceptionOccurred with the number, text and source.
@@ -39,7 +41,7 @@ struct DispatchMember {
     std::function<Variant(std::span<const Variant>)> call;
 };
 
-class DispatchTable {
+class FORMSRT_EXPORT DispatchTable {
 public:
     explicit DispatchTable(QString source = {}) : source_(std::move(source)) {}
 
@@ -70,14 +72,14 @@ private:
 
 // value converted to type by the run time's rules (Empty: unchanged).
 // Raises the conversion's RuntimeError.
-Variant coerce(const Variant& value, Variant::Type type);
+FORMSRT_EXPORT Variant coerce(const Variant& value, Variant::Type type);
 
 // Late-bound calls for host code. Each raises RuntimeError:
 // 438 for a member that does not exist, 450 for a wrong number of
 // arguments, 13 for a type mismatch, 6 for a value outside the range of the
 // member's type, and the member's own number,
 // description and source for an error it raised.
-class LateBound {
+class FORMSRT_EXPORT LateBound {
 public:
     LateBound() = default;
     explicit LateBound(Ref<IDispatch> object) : object_(std::move(object)) {}
@@ -103,6 +105,7 @@ private:
 };
 
 // The run-time error a dispatch failure stands for (see LateBound).
-RuntimeError dispatchError(HResult hr, const ExceptionRecord& record, const QString& member);
+FORMSRT_EXPORT RuntimeError dispatchError(HResult hr, const ExceptionRecord& record,
+                                          const QString& member);
 
 }  // namespace formsrt::ole

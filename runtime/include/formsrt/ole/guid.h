@@ -8,9 +8,11 @@
 #include <optional>
 #include <string_view>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt::ole {
 
-struct Guid {
+struct FORMSRT_EXPORT Guid {
     std::uint32_t data1 = 0;
     std::uint16_t data2 = 0;
     std::uint16_t data3 = 0;

@@ -14,9 +14,11 @@
 #include <optional>
 #include <vector>
 
+#include <formsrt/formsrt_export.h>
+
 namespace formsrt::ole {
 
-class IniFile {
+class FORMSRT_EXPORT IniFile {
 public:
     struct Entry {
         QString key;  // "Section/Name", or "Name" for [General]

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include <formsrt/core/variant.h>
+#include <formsrt/formsrt_export.h>
 #include <formsrt/ole/guid.h>
 
 class QWidget;
@@ -48,7 +49,7 @@ constexpr bool succeeded(HResult hr) {
     return (static_cast<std::uint32_t>(hr) & 0x80000000u) == 0;
 }
 // "MemberNotFound (0x80020003)" and the like, for messages.
-QString hresultText(HResult hr);
+FORMSRT_EXPORT QString hresultText(HResult hr);
 
 using DispId = std::int32_t;
 

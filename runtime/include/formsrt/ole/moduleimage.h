@@ -9,12 +9,13 @@
 #include <optional>
 
 #include <formsrt/core/regularfile.h>
+#include <formsrt/formsrt_export.h>
 
 namespace formsrt::ole {
 
 // Why file is no shared object of this machine that lies wholly within its
 // size; nullopt when it is one. Raises RuntimeError (75) when it cannot be
 // read.
-std::optional<QString> moduleImageFault(const RegularFile& file);
+FORMSRT_EXPORT std::optional<QString> moduleImageFault(const RegularFile& file);
 
 }  // namespace formsrt::ole

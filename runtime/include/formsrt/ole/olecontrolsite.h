@@ -25,13 +25,14 @@
 #include <formsrt/core/variant.h>
 #include <formsrt/forms/container.h>
 #include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
 #include <formsrt/ole/dispatch.h>
 #include <formsrt/ole/guid.h>
 #include <formsrt/ole/interfaces.h>
 
 namespace formsrt::ole {
 
-class OleControlSite : public QObject {
+class FORMSRT_EXPORT OleControlSite : public QObject {
     Q_OBJECT
 public:
     struct Options {

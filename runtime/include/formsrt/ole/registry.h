@@ -32,6 +32,7 @@
 #include <QString>
 #include <optional>
 
+#include <formsrt/formsrt_export.h>
 #include <formsrt/ole/guid.h>
 #include <formsrt/ole/moduleinfo.h>
 
@@ -46,32 +47,32 @@ struct ClassLocation {
 
 enum class RegistryScope { User, System };
 
-QString manifestPath();  // of the running program
-QString registryPath(RegistryScope scope);
+FORMSRT_EXPORT QString manifestPath();  // of the running program
+FORMSRT_EXPORT QString registryPath(RegistryScope scope);
 
 // The first of manifest, user registry, system registry that knows clsid.
 // Raises RuntimeError naming a file that cannot be read.
-std::optional<ClassLocation> findClass(const Guid& classId);
+FORMSRT_EXPORT std::optional<ClassLocation> findClass(const Guid& classId);
 // The class id a programmatic id names (matched without regard to case),
 // searched in the same order. Raises RuntimeError as findClass does.
-std::optional<Guid> classIdFromProgId(const QString& progId);
+FORMSRT_EXPORT std::optional<Guid> classIdFromProgId(const QString& progId);
 
 // Where DllRegisterServer writes; the user's registry unless a tool chose
 // the system's. Process-wide, set before calling a module's entry.
-void setRegistrationScope(RegistryScope scope);
-RegistryScope registrationScope();
+FORMSRT_EXPORT void setRegistrationScope(RegistryScope scope);
+FORMSRT_EXPORT RegistryScope registrationScope();
 
 // The work of a module's DllRegisterServer / DllUnregisterServer: enters or
 // removes every class, programmatic id and the type library of info, with
 // modulePath as the module. Returns Fail when the registry cannot be read or
 // written, and registrationFailure() then says why, naming the file.
-HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexcept;
-HResult unregisterModule(const ModuleInfo& info) noexcept;
+FORMSRT_EXPORT HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexcept;
+FORMSRT_EXPORT HResult unregisterModule(const ModuleInfo& info) noexcept;
 // Why the last registerModule or unregisterModule failed; empty after one
 // that succeeded.
-QString registrationFailure();
+FORMSRT_EXPORT QString registrationFailure();
 
 // The path of the loaded module holding address (dladdr), empty if none.
-QString modulePathOf(const void* address);
+FORMSRT_EXPORT QString modulePathOf(const void* address);
 
 }  // namespace formsrt::ole

@@ -32,18 +32,19 @@
 #include <formsrt/core/font.h>
 #include <formsrt/core/variant.h>
 #include <formsrt/forms/container.h>
+#include <formsrt/formsrt_export.h>
 #include <formsrt/ole/bag.h>
 #include <formsrt/ole/dispatch.h>
 #include <formsrt/ole/interfaces.h>
 
 namespace formsrt::ole {
 
-class UserControl : public Container,
-                    public IDispatch,
-                    public IConnectionPoint,
-                    public IConnectionPointContainer,
-                    public IPersistPropertyBag,
-                    public IOleEmbedding {
+class FORMSRT_EXPORT UserControl : public Container,
+                                   public IDispatch,
+                                   public IConnectionPoint,
+                                   public IConnectionPointContainer,
+                                   public IPersistPropertyBag,
+                                   public IOleEmbedding {
 public:
     // source names the control in the errors its members raise; interfaceId
     // and eventsId are the ids of its default interface and of its default
