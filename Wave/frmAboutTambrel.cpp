@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/font.h"
-#include "forms/app.h"
-#include "forms/image.h"
-#include "forms/label.h"
-#include "forms/picturebox.h"
+#include <formsrt/core/font.h>
+#include <formsrt/forms/app.h>
+#include <formsrt/forms/image.h>
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/picturebox.h>
 #include "modtxtEffect.h"
 #include "resources.h"
 

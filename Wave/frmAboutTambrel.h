@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "forms/form.h"
+#include <formsrt/forms/form.h>
 
 namespace formsrt {
 class Image;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-#include "forms/form.h"
+#include <formsrt/forms/form.h>
 
 namespace formsrt {
 class CommandButton;

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <optional>
 
+#include <formsrt/forms/menu.h>
+#include <formsrt/forms/quitsignals.h>
 #include "commandline.h"
 #include "dialogs/resources.h"
-#include "forms/menu.h"
-#include "forms/quitsignals.h"
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
 #include "identity.h"

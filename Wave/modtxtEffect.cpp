@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/units.h"
-#include "forms/app.h"
-#include "forms/form.h"
+#include <formsrt/core/units.h>
+#include <formsrt/forms/app.h>
+#include <formsrt/forms/form.h>
 
 namespace tambrel::modtxtEffect {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "gdi/gdi.h"
+#include <formsrt/gdi/gdi.h>
 
 namespace formsrt {
 class Form;

@@ -10,7 +10,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
-#include "forms/menu.h"
+#include <formsrt/forms/menu.h>
 #include "frmTambrelMM.h"
 #include "identity.h"
 #include "media/mmcontrol.h"

@@ -9,7 +9,8 @@
 #   lib/libformsrt.so.1            the forms run time
 #   lib/formsrt/libzykScroller.so  the control module
 #   lib/libtambrel_{media,dialogs,browser}.a  the platform components
-#   include/formsrt/{core,forms,ole,gdi}/, include/zykScroller/,
+#   include/formsrt/{core,forms,ole,gdi}/, include/formsrt/formsrt_export.h,
+#   include/zykScroller/,
 #   include/tambrel/{media,dialogs,browser}/
 #   lib/cmake/{formsrt,zykScroller,TambrelComponents}/  packages for other hosts
 #   share/applications, share/icons/hicolor, share/metainfo
@@ -78,10 +79,11 @@ endif()
 if(TARGET formsrt)
   install(TARGETS formsrt EXPORT formsrtTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development
-    FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/include/formsrt
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+  install(FILES ${PROJECT_BINARY_DIR}/runtime/include/formsrt/formsrt_export.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development)
 
   if(TARGET regsvr)
     tambrel_install_rpath(regsvr ${CMAKE_INSTALL_BINDIR})

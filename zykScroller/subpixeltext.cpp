@@ -8,8 +8,8 @@
 #include <QTextEdit>
 #include <deque>
 
-#include "core/units.h"
-#include "forms/textbox.h"
+#include <formsrt/core/units.h>
+#include <formsrt/forms/textbox.h>
 
 namespace zyk {
 

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <optional>
 
-#include "core/error.h"
-#include "core/font.h"
-#include "core/textcodec.h"
-#include "forms/color.h"
-#include "forms/textbox.h"
-#include "forms/timer.h"
+#include <formsrt/core/error.h>
+#include <formsrt/core/font.h>
+#include <formsrt/core/textcodec.h>
+#include <formsrt/forms/color.h>
+#include <formsrt/forms/textbox.h>
+#include <formsrt/forms/timer.h>
 #include "subpixeltext.h"
 
 namespace zyk {

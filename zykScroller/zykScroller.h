@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "ole/usercontrol.h"
+#include <formsrt/ole/usercontrol.h>
 #include "zykscroller_ids.h"
 
 namespace zyk {

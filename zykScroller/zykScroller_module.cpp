@@ -2,7 +2,7 @@
 // library, its toolbox picture and its version entries.
 #include <array>
 
-#include "ole/server.h"
+#include <formsrt/ole/server.h>
 #include "zykScroller.h"
 
 namespace {

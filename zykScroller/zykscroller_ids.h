@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ole/guid.h"
+#include <formsrt/ole/guid.h>
 
 namespace zyk::ids {
 

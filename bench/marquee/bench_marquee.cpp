@@ -19,10 +19,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "forms/container.h"
-#include "forms/timer.h"
-#include "ole/loader.h"
-#include "ole/olecontrolsite.h"
+#include <formsrt/forms/container.h>
+#include <formsrt/forms/timer.h>
+#include <formsrt/ole/loader.h>
+#include <formsrt/ole/olecontrolsite.h>
 #include "zykscroller_ids.h"
 
 namespace {

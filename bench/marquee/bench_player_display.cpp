@@ -28,9 +28,9 @@
 #include <cstdio>
 #include <map>
 
+#include <formsrt/forms/container.h>
+#include <formsrt/forms/timer.h>
 #include "browser/webbrowser.h"
-#include "forms/container.h"
-#include "forms/timer.h"
 #include "media/mmcontrol.h"
 #include "playerwindow.h"
 #include "zykscroller_ids.h"

@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/propertybag.h"
-#include "ole/registry.h"
+#include <formsrt/core/propertybag.h>
+#include <formsrt/ole/registry.h>
 
 namespace {
 

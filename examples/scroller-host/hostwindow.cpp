@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "core/error.h"
-#include "forms/container.h"
+#include <formsrt/core/error.h>
+#include <formsrt/forms/container.h>
 #include "scrollerhost.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QTextStream>
 #include <optional>
 
-#include "core/error.h"
+#include <formsrt/core/error.h>
 #include "hostwindow.h"
 #include "scrollerhost.h"
 

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "core/error.h"
-#include "core/propertybag.h"
-#include "ole/loader.h"
-#include "ole/olecontrolsite.h"
-#include "ole/registry.h"
+#include <formsrt/core/error.h>
+#include <formsrt/core/propertybag.h>
+#include <formsrt/ole/loader.h>
+#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/registry.h>
 
 using formsrt::ErrorNumber;
 using formsrt::PropertyBag;

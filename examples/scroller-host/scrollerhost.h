@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-#include "forms/container.h"
+#include <formsrt/forms/container.h>
 #include "zykscroller_ids.h"
 
 class ScrollerHost {

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <vector>
 
-#include "forms/app.h"
-#include "forms/image.h"
-#include "forms/label.h"
-#include "forms/picturebox.h"
-#include "gdi/gdi.h"
+#include <formsrt/forms/app.h>
+#include <formsrt/forms/image.h>
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/picturebox.h>
+#include <formsrt/gdi/gdi.h>
 #include "modtxtEffect.h"
 
 namespace gdi = formsrt::gdi;

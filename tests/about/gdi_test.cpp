@@ -1,13 +1,13 @@
 // Drawing calls on an image surface.
 
-#include "gdi/gdi.h"
+#include <formsrt/gdi/gdi.h>
 
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QImage>
 
-#include "forms/color.h"
+#include <formsrt/forms/color.h>
 
 namespace gdi = formsrt::gdi;
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "forms/app.h"
-#include "forms/form.h"
-#include "gdi/gdi.h"
+#include <formsrt/forms/app.h>
+#include <formsrt/forms/form.h>
+#include <formsrt/gdi/gdi.h>
 #include "modtxtEffect.h"
 
 namespace gdi = formsrt::gdi;

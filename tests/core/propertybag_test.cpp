@@ -1,4 +1,4 @@
-#include "core/propertybag.h"
+#include <formsrt/core/propertybag.h>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "core/error.h"
-#include "core/font.h"
-#include "core/settingsfile.h"
+#include <formsrt/core/error.h>
+#include <formsrt/core/font.h>
+#include <formsrt/core/settingsfile.h>
 
 using formsrt::Font;
 using formsrt::PropertyBag;

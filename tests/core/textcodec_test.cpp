@@ -1,4 +1,4 @@
-#include "core/textcodec.h"
+#include <formsrt/core/textcodec.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/variant.h"
+#include <formsrt/core/variant.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "core/error.h"
-#include "core/font.h"
+#include <formsrt/core/error.h>
+#include <formsrt/core/font.h>
 
 using formsrt::RuntimeError;
 using formsrt::Variant;

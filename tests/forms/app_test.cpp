@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "forms/app.h"
+#include <formsrt/forms/app.h>
 
 using namespace formsrt;
 using namespace std::chrono_literals;

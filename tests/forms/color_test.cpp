@@ -4,11 +4,11 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
-#include "core/error.h"
-#include "forms/color.h"
-#include "forms/fontmap.h"
-#include "forms/form.h"
-#include "forms/label.h"
+#include <formsrt/core/error.h>
+#include <formsrt/forms/color.h>
+#include <formsrt/forms/fontmap.h>
+#include <formsrt/forms/form.h>
+#include <formsrt/forms/label.h>
 
 using namespace formsrt;
 

@@ -6,15 +6,15 @@
 #include <QApplication>
 #include <QTest>
 
-#include "core/error.h"
+#include <formsrt/core/error.h>
+#include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/form.h>
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/line.h>
+#include <formsrt/forms/picturebox.h>
+#include <formsrt/forms/scrollbar.h>
+#include <formsrt/forms/textbox.h>
 #include "focuslook.h"
-#include "forms/commandbutton.h"
-#include "forms/form.h"
-#include "forms/label.h"
-#include "forms/line.h"
-#include "forms/picturebox.h"
-#include "forms/scrollbar.h"
-#include "forms/textbox.h"
 
 using namespace formsrt;
 

@@ -5,14 +5,14 @@
 
 #include <QTest>
 
-#include "core/error.h"
-#include "core/units.h"
-#include "forms/commandbutton.h"
-#include "forms/form.h"
-#include "forms/label.h"
-#include "forms/menu.h"
-#include "forms/picturebox.h"
-#include "forms/textbox.h"
+#include <formsrt/core/error.h>
+#include <formsrt/core/units.h>
+#include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/form.h>
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/menu.h>
+#include <formsrt/forms/picturebox.h>
+#include <formsrt/forms/textbox.h>
 
 using namespace formsrt;
 

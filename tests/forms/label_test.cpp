@@ -4,9 +4,9 @@
 #include <QFontMetricsF>
 #include <cmath>
 
-#include "core/units.h"
-#include "forms/form.h"
-#include "forms/label.h"
+#include <formsrt/core/units.h>
+#include <formsrt/forms/form.h>
+#include <formsrt/forms/label.h>
 
 using namespace formsrt;
 

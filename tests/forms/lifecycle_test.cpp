@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "forms/app.h"
-#include "forms/form.h"
-#include "forms/label.h"
+#include <formsrt/forms/app.h>
+#include <formsrt/forms/form.h>
+#include <formsrt/forms/label.h>
 
 using namespace formsrt;
 

@@ -11,7 +11,7 @@
 #include <QStyleOption>
 #include <memory>
 
-#include "forms/form.h"
+#include <formsrt/forms/form.h>
 
 using namespace formsrt;
 

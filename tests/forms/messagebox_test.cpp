@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/error.h"
-#include "forms/messagebox.h"
+#include <formsrt/core/error.h>
+#include <formsrt/forms/messagebox.h>
 
 using namespace formsrt;
 

@@ -7,9 +7,9 @@
 #include <QPalette>
 #include <QStyle>
 
-#include "forms/color.h"
-#include "forms/form.h"
-#include "forms/label.h"
+#include <formsrt/forms/color.h>
+#include <formsrt/forms/form.h>
+#include <formsrt/forms/label.h>
 
 using namespace formsrt;
 

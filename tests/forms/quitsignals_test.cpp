@@ -10,7 +10,7 @@
 #include <csignal>
 #include <thread>
 
-#include "forms/quitsignals.h"
+#include <formsrt/forms/quitsignals.h>
 
 using formsrt::QuitSignals;
 

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <functional>
 
-#include "core/error.h"
-#include "forms/form.h"
-#include "forms/textbox.h"
+#include <formsrt/core/error.h>
+#include <formsrt/forms/form.h>
+#include <formsrt/forms/textbox.h>
 
 using namespace formsrt;
 

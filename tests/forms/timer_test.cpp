@@ -4,8 +4,8 @@
 #include <QTest>
 #include <optional>
 
-#include "core/error.h"
-#include "forms/timer.h"
+#include <formsrt/core/error.h>
+#include <formsrt/forms/timer.h>
 
 using namespace formsrt;
 

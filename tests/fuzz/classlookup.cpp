@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <formsrt/ole/registry.h>
 #include "fuzzcheck.h"
-#include "ole/registry.h"
 
 namespace fuzz {
 

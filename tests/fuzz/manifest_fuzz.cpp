@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include <formsrt/ole/registry.h>
 #include "classlookup.h"
 #include "fuzzcheck.h"
-#include "ole/registry.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const QString none = fuzz::scratchFolder() + QStringLiteral("/none.ini");

@@ -2,8 +2,8 @@
 // raises "Invalid file format" (321); a bag it read writes out as text that
 // reads back to the very same text.
 
-#include "core/error.h"
-#include "core/propertybag.h"
+#include <formsrt/core/error.h>
+#include <formsrt/core/propertybag.h>
 #include "fuzzcheck.h"
 
 using formsrt::PropertyBag;

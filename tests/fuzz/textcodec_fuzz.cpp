@@ -2,7 +2,7 @@
 // characters encode back to them (a leading byte-order mark aside), or each
 // byte became one Windows-1252 character.
 
-#include "core/textcodec.h"
+#include <formsrt/core/textcodec.h>
 #include "fuzzcheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

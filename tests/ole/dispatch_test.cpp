@@ -1,10 +1,10 @@
 // Dispatch tables answer with distinct errors, and late-bound callers turn
 // them into the run time's errors.
-#include "ole/dispatch.h"
+#include <formsrt/ole/dispatch.h>
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
+#include <formsrt/core/error.h>
 
 namespace {
 

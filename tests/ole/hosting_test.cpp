@@ -5,12 +5,12 @@
 
 #include <QWidget>
 
-#include "core/error.h"
-#include "core/font.h"
-#include "forms/container.h"
+#include <formsrt/core/error.h>
+#include <formsrt/core/font.h>
+#include <formsrt/forms/container.h>
+#include <formsrt/ole/loader.h>
+#include <formsrt/ole/olecontrolsite.h>
 #include "gauge.h"
-#include "ole/loader.h"
-#include "ole/olecontrolsite.h"
 
 namespace {
 

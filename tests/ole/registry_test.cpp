@@ -10,11 +10,11 @@
 #include <QUrl>
 #include <functional>
 
-#include "core/settingsfile.h"
+#include <formsrt/core/settingsfile.h>
+#include <formsrt/ole/dispatch.h>
+#include <formsrt/ole/loader.h>
+#include <formsrt/ole/registry.h>
 #include "gauge.h"
-#include "ole/dispatch.h"
-#include "ole/loader.h"
-#include "ole/registry.h"
 
 namespace {
 

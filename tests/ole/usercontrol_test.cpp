@@ -5,10 +5,10 @@
 
 #include <QWidget>
 
-#include "core/error.h"
+#include <formsrt/core/error.h>
+#include <formsrt/ole/bag.h>
+#include <formsrt/ole/dispatch.h>
 #include "gauge.h"
-#include "ole/bag.h"
-#include "ole/dispatch.h"
 
 namespace {
 

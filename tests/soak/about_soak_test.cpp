@@ -8,8 +8,8 @@
 #include <QDeadlineTimer>
 #include <memory>
 
+#include <formsrt/gdi/gdi.h>
 #include "frmAboutTambrel.h"
-#include "gdi/gdi.h"
 #include "modtxtEffect.h"
 #include "soakprobe.h"
 

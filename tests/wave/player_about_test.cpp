@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gdi/gdi.h"
+#include <formsrt/gdi/gdi.h>
 #include "modtxtEffect.h"
 #include "playerwindow.h"
 

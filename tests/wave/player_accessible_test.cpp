@@ -6,7 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 
-#include "forms/label.h"
+#include <formsrt/forms/label.h>
 #include "playerwindow.h"
 
 using namespace tambrel::test;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gdi/gdi.h"
+#include <formsrt/gdi/gdi.h>
 #include "playerwindow.h"
 
 namespace {

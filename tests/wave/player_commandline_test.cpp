@@ -11,11 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/messagebox.h>
+#include <formsrt/forms/picturebox.h>
+#include <formsrt/forms/textbox.h>
 #include "commandline.h"
-#include "forms/label.h"
-#include "forms/messagebox.h"
-#include "forms/picturebox.h"
-#include "forms/textbox.h"
 #include "identity.h"
 #include "media/wavedevice.h"
 #include "playerwindow.h"

@@ -5,13 +5,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <formsrt/forms/app.h>
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/timer.h>
+#include <formsrt/ole/olecontrolsite.h>
 #include "../support/paintwatch.h"
 #include "browser/webbrowser.h"
-#include "forms/app.h"
-#include "forms/label.h"
-#include "forms/timer.h"
 #include "media/mmcontrol.h"
-#include "ole/olecontrolsite.h"
 #include "playerwindow.h"
 #include "zykscroller_ids.h"
 

@@ -5,9 +5,9 @@
 
 #include <QTemporaryDir>
 
-#include "forms/commandbutton.h"
-#include "forms/label.h"
-#include "ole/olecontrolsite.h"
+#include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/label.h>
+#include <formsrt/ole/olecontrolsite.h>
 #include "playerwindow.h"
 
 using namespace tambrel::test;

@@ -9,17 +9,17 @@
 #include <QScreen>
 #include <QTest>
 
+#include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/line.h>
+#include <formsrt/forms/menu.h>
+#include <formsrt/forms/picturebox.h>
+#include <formsrt/forms/scrollbar.h>
+#include <formsrt/forms/textbox.h>
+#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/olecontrolsite.h>
 #include "browser/webbrowser.h"
-#include "forms/commandbutton.h"
-#include "forms/label.h"
-#include "forms/line.h"
-#include "forms/menu.h"
-#include "forms/picturebox.h"
-#include "forms/scrollbar.h"
-#include "forms/textbox.h"
 #include "media/mmcontrol.h"
-#include "ole/interfaces.h"
-#include "ole/olecontrolsite.h"
 #include "playerwindow.h"
 
 using tambrel::test::PlayerWindow;

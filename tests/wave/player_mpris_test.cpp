@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "forms/label.h"
+#include <formsrt/forms/label.h>
 #include "mpris.h"
 #include "playerwindow.h"
 

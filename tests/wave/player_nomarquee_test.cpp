@@ -2,8 +2,8 @@
 // title label stays, and one message names the class and the module.
 #include <gtest/gtest.h>
 
-#include "forms/label.h"
-#include "forms/picturebox.h"
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/picturebox.h>
 #include "playerwindow.h"
 #include "zykscroller_ids.h"
 

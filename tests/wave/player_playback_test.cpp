@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/picturebox.h>
+#include <formsrt/forms/scrollbar.h>
+#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/olecontrolsite.h>
 #include "browser/webbrowser.h"
-#include "forms/label.h"
-#include "forms/picturebox.h"
-#include "forms/scrollbar.h"
-#include "ole/interfaces.h"
-#include "ole/olecontrolsite.h"
 #include "playerwindow.h"
 #include "zykscroller_ids.h"
 

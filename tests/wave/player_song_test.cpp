@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <formsrt/forms/label.h>
+#include <formsrt/forms/textbox.h>
 #include "dialogs/commondialog.h"
-#include "forms/label.h"
-#include "forms/textbox.h"
 #include "playerwindow.h"
 
 using namespace tambrel::test;

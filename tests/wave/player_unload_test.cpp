@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <formsrt/gdi/gdi.h>
 #include "browser/webbrowser.h"
-#include "gdi/gdi.h"
 #include "media/mmcontrol.h"
 #include "playerwindow.h"
 

@@ -11,14 +11,14 @@
 #include <memory>
 #include <ostream>
 
-#include "core/units.h"
-#include "forms/app.h"
-#include "forms/menu.h"
-#include "forms/picturebox.h"
-#include "forms/scrollbar.h"
+#include <formsrt/core/units.h>
+#include <formsrt/forms/app.h>
+#include <formsrt/forms/menu.h>
+#include <formsrt/forms/picturebox.h>
+#include <formsrt/forms/scrollbar.h>
+#include <formsrt/ole/olecontrolsite.h>
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
-#include "ole/olecontrolsite.h"
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -87,7 +87,7 @@ struct PlayerWindow {
 #include <QTextDocument>
 #include <QToolButton>
 
-#include "forms/commandbutton.h"
+#include <formsrt/forms/commandbutton.h>
 #include "media/mmcontrol.h"
 
 namespace tambrel::test {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/error.h"
+#include <formsrt/core/error.h>
 
 namespace scrollertest {
 namespace {

@@ -3,8 +3,8 @@
 // instance, the notices the writers give and the errors the parts raise.
 #include "scrollerhost.h"
 
-#include "core/error.h"
-#include "ole/bag.h"
+#include <formsrt/core/error.h>
+#include <formsrt/ole/bag.h>
 
 namespace scrollertest {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "ole/registry.h"
+#include <formsrt/ole/registry.h>
 
 namespace scrollertest {
 namespace {

@@ -13,13 +13,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/font.h"
-#include "core/propertybag.h"
-#include "forms/container.h"
-#include "forms/textbox.h"
-#include "forms/timer.h"
-#include "ole/loader.h"
-#include "ole/olecontrolsite.h"
+#include <formsrt/core/font.h>
+#include <formsrt/core/propertybag.h>
+#include <formsrt/forms/container.h>
+#include <formsrt/forms/textbox.h>
+#include <formsrt/forms/timer.h>
+#include <formsrt/ole/loader.h>
+#include <formsrt/ole/olecontrolsite.h>
 #include "zykscroller_ids.h"
 
 namespace scrollertest {

@@ -10,10 +10,10 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include "core/error.h"
-#include "ole/loader.h"
-#include "ole/moduleinfo.h"
-#include "ole/registry.h"
+#include <formsrt/core/error.h>
+#include <formsrt/ole/loader.h>
+#include <formsrt/ole/moduleinfo.h>
+#include <formsrt/ole/registry.h>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <array>
 #include <limits>
 
-#include "forms/focusframe.h"
+#include <formsrt/forms/focusframe.h>
 
 namespace tambrel::media {
 

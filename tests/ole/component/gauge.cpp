@@ -1,6 +1,6 @@
 #include "gauge.h"
 
-#include "core/error.h"
+#include <formsrt/core/error.h>
 
 namespace gauge {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "core/font.h"
-#include "forms/textbox.h"
-#include "ole/usercontrol.h"
+#include <formsrt/core/font.h>
+#include <formsrt/forms/textbox.h>
+#include <formsrt/ole/usercontrol.h>
 
 namespace gauge {
 

@@ -1,6 +1,6 @@
 // The test gauge as a self-registering component module.
+#include <formsrt/ole/server.h>
 #include "gauge.h"
-#include "ole/server.h"
 
 namespace {
 

@@ -1,0 +1,57 @@
+#pragma once
+// A text box, single-line or multi-line (fixed when it is made). The text is
+// kept exactly as set, CR LF line breaks included; a multi-line box wraps
+// its lines at word boundaries at its width.
+
+#include <QString>
+#include <memory>
+
+#include <formsrt/forms/control.h>
+#include <formsrt/formsrt_export.h>
+
+namespace formsrt {
+
+class FORMSRT_EXPORT TextBox : public Control {
+    Q_OBJECT
+public:
+    enum Alignment { LeftJustify = 0, RightJustify = 1, Center = 2 };
+    enum MousePointer { Default = 0, Arrow = 1, IBeam = 3 };
+
+    TextBox(Container* container, const QString& name, bool multiLine = false);
+    ~TextBox() override;
+
+    bool multiLine() const;
+    QString text() const;
+    void setText(const QString& text);
+    bool locked() const;
+    void setLocked(bool locked);
+    // 0 none, 1 fixed single (the default); another value raises 380.
+    int borderStyle() const;
+    void setBorderStyle(int style);
+    // 0 left, 1 right, 2 centre; another value raises 380.
+    int alignment() const;
+    void setAlignment(int alignment);
+    // 0 default, 1 arrow, 3 I-beam; another value raises 380.
+    int mousePointer() const;
+    void setMousePointer(int pointer);
+
+    // The lines the box shows at its current width: paragraphs and the lines
+    // they wrap into; 1 for an empty box. A box with no width yet counts its
+    // hard line breaks plus one.
+    int lineCount() const;
+
+signals:
+    void changed();
+
+protected:
+    QRect placement(const QRect& rounded) const override;
+
+private:
+    // The width lines wrap at, in whole pixels (see the .cpp).
+    int wrapWidth() const;
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace formsrt

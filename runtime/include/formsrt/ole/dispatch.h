@@ -1,0 +1,111 @@
+#pragma once
+// Dispatch on both sides of the boundary. A control describes its members
+// once in a DispatchTable (name, dispatch id, kind, type, accessors), which
+// answers IDispatch calls with the distinct errors; a host calls members
+// through LateBound, which turns those errors into run-time errors.
+
+#include <QString>
+#include <functional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include <formsrt/core/error.h>
+#include <formsrt/core/variant.h>
+#include <formsrt/formsrt_export.h>
+#include <formsrt/ole/interfaces.h>
+
+namespace formsrt::ole {
+
+// Fills exception (when given) from a run-time error; an error without a
+// source of its own takes source.
+FORMSRT_EXPORT void recordError(ExceptionRecord* exception, const RuntimeError& error,
+                                const QString& source);
+// Runs code that may raise, as everything that answers across the boundary
+// must: Ok, or ExceptionOccurred with what it raised recorded.
+FORMSRT_EXPORT HResult runGuarded(const std::function<void()>& code, ExceptionRecord* exception,
+                                  const QString& source) noexcept;
+
+// A member's accessors raise RuntimeError as run-time code does; the table
+// turns that into ExceptionOccurred with the number, text and source.
+struct DispatchMember {
+    QString name;
+    DispId id = 0;
+    // A property's value type, a method's result type; Empty means "any
+    // variant", taken as it comes.
+    Variant::Type type = Variant::Type::Empty;
+    std::vector<Variant::Type> parameters;  // a method's, in order
+    std::function<Variant()> get;
+    std::function<void(const Variant&)> put;
+    std::function<void(const Variant&)> putRef;  // an object assigned by reference
+    std::function<Variant(std::span<const Variant>)> call;
+};
+
+class FORMSRT_EXPORT DispatchTable {
+public:
+    explicit DispatchTable(QString source = {}) : source_(std::move(source)) {}
+
+    // A property read and written by value; a read-only one has no put.
+    DispatchTable& property(QString name, DispId id, Variant::Type type,
+                            std::function<Variant()> get,
+                            std::function<void(const Variant&)> put = {});
+    // An object property, written by reference.
+    DispatchTable& objectProperty(QString name, DispId id, std::function<Variant()> get,
+                                  std::function<void(const Variant&)> putRef);
+    DispatchTable& method(QString name, DispId id, std::vector<Variant::Type> parameters,
+                          std::function<Variant(std::span<const Variant>)> call);
+
+    const DispatchMember* find(DispId id) const;
+    const DispatchMember* find(const QString& name) const;  // without regard to case
+
+    // The two IDispatch calls, for a control to forward to.
+    HResult getIdOfName(const QString& name, DispId* id) const noexcept;
+    HResult invoke(DispId id, InvokeKind kind, std::span<const Variant> args, Variant* result,
+                   ExceptionRecord* exception) const noexcept;
+
+private:
+    DispatchTable& add(DispatchMember member);
+    QString source_;
+    std::vector<DispatchMember> members_;
+    std::unordered_map<DispId, std::size_t> byId_;
+};
+
+// value converted to type by the run time's rules (Empty: unchanged).
+// Raises the conversion's RuntimeError.
+FORMSRT_EXPORT Variant coerce(const Variant& value, Variant::Type type);
+
+// Late-bound calls for host code. Each raises RuntimeError:
+// 438 for a member that does not exist, 450 for a wrong number of
+// arguments, 13 for a type mismatch, 6 for a value outside the range of the
+// member's type, and the member's own number,
+// description and source for an error it raised.
+class FORMSRT_EXPORT LateBound {
+public:
+    LateBound() = default;
+    explicit LateBound(Ref<IDispatch> object) : object_(std::move(object)) {}
+
+    IDispatch* object() const { return object_.get(); }
+    DispId idOfName(const QString& name) const;
+
+    Variant property(DispId id) const;
+    Variant property(const QString& name) const { return property(idOfName(name)); }
+    void setProperty(DispId id, const Variant& value) const;
+    void setProperty(const QString& name, const Variant& value) const {
+        setProperty(idOfName(name), value);
+    }
+    void setPropertyRef(DispId id, const Variant& object) const;
+    Variant call(DispId id, std::span<const Variant> args = {}) const;
+    Variant call(const QString& name, std::span<const Variant> args = {}) const {
+        return call(idOfName(name), args);
+    }
+
+private:
+    Variant invoke(DispId id, InvokeKind kind, std::span<const Variant> args) const;
+    Ref<IDispatch> object_;
+};
+
+// The run-time error a dispatch failure stands for (see LateBound).
+FORMSRT_EXPORT RuntimeError dispatchError(HResult hr, const ExceptionRecord& record,
+                                          const QString& member);
+
+}  // namespace formsrt::ole

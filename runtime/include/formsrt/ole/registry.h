@@ -1,0 +1,78 @@
+#pragma once
+// Where a component class is found, and how a module enters itself there.
+//
+// Lookup order:
+//  1. the application manifest beside the executable, "<program>.manifest";
+//  2. the user's registry: $FORMSRT_REGISTRY when set, otherwise
+//     $XDG_CONFIG_HOME/formsrt/registry.ini (~/.config when unset);
+//  3. the system's registry: $FORMSRT_SYSTEM_REGISTRY when set, otherwise
+//     /etc/xdg/formsrt/registry.ini.
+//
+// The manifest is an INI file, one section per class, written by hand or by
+// the build; a module path is taken relative to the folder of the program:
+//
+//   [{0C5A37E2-6B1D-4F0E-9D8C-2A4B6E8F1C3D}]
+//   Module=libzykScroller.so
+//   ProgID=Scroller.zykScroller
+//
+// A module path in a registry must be absolute: a relative one is refused,
+// never looked for in the folder the program was started from.
+//
+// Each file is read only when it is a regular file of at most
+// kMaxSettingsSize bytes; anything else raises RuntimeError naming it.
+//
+// A registry is an INI file in Qt's settings format, edited line by line
+// (what registering does not enter stays byte for byte) and replaced
+// atomically on every change:
+//
+//   Classes/<clsid>/Module, /ProgID, /Name, /TypeLib, /Control=true
+//   ProgIDs/<progid> = <clsid>
+//   TypeLibs/<libid>/Name, /Description, /Version ("1.0"), /Locale, /Module
+
+#include <QString>
+#include <optional>
+
+#include <formsrt/formsrt_export.h>
+#include <formsrt/ole/guid.h>
+#include <formsrt/ole/moduleinfo.h>
+
+namespace formsrt::ole {
+
+struct ClassLocation {
+    Guid classId;
+    QString progId;      // may be empty
+    QString modulePath;  // a manifest's made absolute; a registry's as written
+    QString foundIn;     // the manifest or registry file that named it
+};
+
+enum class RegistryScope { User, System };
+
+FORMSRT_EXPORT QString manifestPath();  // of the running program
+FORMSRT_EXPORT QString registryPath(RegistryScope scope);
+
+// The first of manifest, user registry, system registry that knows clsid.
+// Raises RuntimeError naming a file that cannot be read.
+FORMSRT_EXPORT std::optional<ClassLocation> findClass(const Guid& classId);
+// The class id a programmatic id names (matched without regard to case),
+// searched in the same order. Raises RuntimeError as findClass does.
+FORMSRT_EXPORT std::optional<Guid> classIdFromProgId(const QString& progId);
+
+// Where DllRegisterServer writes; the user's registry unless a tool chose
+// the system's. Process-wide, set before calling a module's entry.
+FORMSRT_EXPORT void setRegistrationScope(RegistryScope scope);
+FORMSRT_EXPORT RegistryScope registrationScope();
+
+// The work of a module's DllRegisterServer / DllUnregisterServer: enters or
+// removes every class, programmatic id and the type library of info, with
+// modulePath as the module. Returns Fail when the registry cannot be read or
+// written, and registrationFailure() then says why, naming the file.
+FORMSRT_EXPORT HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexcept;
+FORMSRT_EXPORT HResult unregisterModule(const ModuleInfo& info) noexcept;
+// Why the last registerModule or unregisterModule failed; empty after one
+// that succeeded.
+FORMSRT_EXPORT QString registrationFailure();
+
+// The path of the loaded module holding address (dladdr), empty if none.
+FORMSRT_EXPORT QString modulePathOf(const void* address);
+
+}  // namespace formsrt::ole

@@ -1,0 +1,128 @@
+#pragma once
+// The base a control's code derives from. It turns the embedding interfaces
+// into the notifications a control handles (InitProperties, ReadProperties,
+// WriteProperties, Resize, Show) and gives the control what it calls
+// (PropertyChanged, RaiseEvent, the ambient properties). Its surface is a
+// container like a form: child controls and timers are placed on it.
+//
+// A control declares its identity on the class and its members once:
+//
+//   class Gauge : public formsrt::ole::UserControl {
+//   public:
+//       static constexpr Guid classId = Guid::literal("{...}");
+//       Gauge() : UserControl(QStringLiteral("Gauge"), kInterfaceId, kEventsId) {
+//           members().property("Level", 0x68030000, Variant::Type::Int32,
+//                              [this] { return Variant(level_); },
+//                              [this](const Variant& v) { setLevel(v.toInt32()); });
+//       }
+//   protected:
+//       void InitProperties() override;
+//       void ReadProperties(const PropertyBagAccess& bag) override;
+//       ...
+//   };
+//
+// Every host hook does nothing when no host is attached, so a control also
+// works alone (in tests): it is then in run mode with a default font.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include <formsrt/core/font.h>
+#include <formsrt/core/variant.h>
+#include <formsrt/forms/container.h>
+#include <formsrt/formsrt_export.h>
+#include <formsrt/ole/bag.h>
+#include <formsrt/ole/dispatch.h>
+#include <formsrt/ole/interfaces.h>
+
+namespace formsrt::ole {
+
+class FORMSRT_EXPORT UserControl : public Container,
+                                   public IDispatch,
+                                   public IConnectionPoint,
+                                   public IConnectionPointContainer,
+                                   public IPersistPropertyBag,
+                                   public IOleEmbedding {
+public:
+    // source names the control in the errors its members raise; interfaceId
+    // and eventsId are the ids of its default interface and of its default
+    // event interface, which a host may ask for by those ids.
+    UserControl(const QString& source, const Guid& interfaceId, const Guid& eventsId);
+    ~UserControl() override;
+
+    // ---- IUnknown, the same object behind every interface ----
+    HResult queryInterface(const Guid& interfaceId, void** object) noexcept final;
+    std::uint32_t addRef() noexcept final;
+    std::uint32_t release() noexcept final;
+
+    // ---- IDispatch, also as the default interface: answered from members() ----
+    HResult getIdOfName(const QString& name, DispId* id) noexcept final;
+    HResult invoke(DispId id, InvokeKind kind, std::span<const Variant> args, Variant* result,
+                   ExceptionRecord* exception) noexcept final;
+
+    // ---- IConnectionPoint: the default event source ----
+    HResult advise(IDispatch* sink, std::uint32_t* cookie) noexcept final;
+    HResult unadvise(std::uint32_t cookie) noexcept final;
+
+    // ---- IConnectionPointContainer: the default event source by its id ----
+    HResult findConnectionPoint(const Guid& eventsId, IConnectionPoint** point) noexcept final;
+
+    // ---- IPersistPropertyBag ----
+    HResult initNew(ExceptionRecord* exception) noexcept final;
+    HResult load(IPropertyBag* bag, ExceptionRecord* exception) noexcept final;
+    HResult save(IPropertyBag* bag, bool clearDirty, bool saveAll,
+                 ExceptionRecord* exception) noexcept final;
+
+    // ---- IOleEmbedding ----
+    HResult setSite(IControlSite* site) noexcept final;
+    HResult setParentWidget(QWidget* parent) noexcept final;
+    HResult getWidget(QWidget** widget) noexcept final;
+    HResult setExtent(double widthTwips, double heightTwips,
+                      ExceptionRecord* exception) noexcept final;
+    HResult show(ExceptionRecord* exception) noexcept final;
+
+    // The control's size in twips, exactly as the host set it.
+    double width() const;
+    double height() const;
+    // Whether a property changed since the last save that cleared it.
+    bool isDirty() const;
+
+    // What the control calls.
+    // The host's run-mode flag; true without a host.
+    bool ambientUserMode() const;
+    // A copy of the host's ambient font (a default font without a host), so
+    // the control may change it without changing the host's.
+    std::shared_ptr<Font> ambientFont() const;
+    // Any ambient property; empty when the host has none or there is no host.
+    Variant ambient(DispId id) const;
+    // Tells the host that property name changed (it marks its stored copy);
+    // nothing without a host. name is looked up in members().
+    void PropertyChanged(const QString& name);
+    // Delivers event id to every advised sink, in the order they advised,
+    // each handler running to its end before the next.
+    void RaiseEvent(DispId id, std::span<const Variant> args = {});
+
+protected:
+    DispatchTable& members();
+
+    // The notifications. Errors are raised as RuntimeError and reach the host.
+    // A new instance without stored settings.
+    virtual void InitProperties() {}
+    // Stored settings are read; an error ends the reading there.
+    virtual void ReadProperties(const PropertyBagAccess& bag) { (void)bag; }
+    // Settings are stored.
+    virtual void WriteProperties(const PropertyBagAccess& bag) { (void)bag; }
+    // The host resized the control (width(), height() give the new size).
+    virtual void Resize() {}
+    // The host showed the control; in run mode only.
+    virtual void Show() {}
+
+private:
+    HResult notify(const std::function<void()>& handler, ExceptionRecord* exception);
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace formsrt::ole

@@ -1,0 +1,250 @@
+#include <formsrt/forms/container.h>
+
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+
+#include <formsrt/core/error.h>
+#include <formsrt/core/units.h>
+#include <formsrt/forms/control.h>
+#include <formsrt/forms/fontmap.h>
+
+namespace formsrt {
+
+// The widget a container's controls sit on: paints the background and, with
+// persistent drawing, the backing image; reports clicks outside controls.
+class ContainerSurface : public QFrame {
+public:
+    ContainerSurface(Container* owner, QWidget* parent) : QFrame(parent), owner_(owner) {
+        // The paint covers every pixel; so told, Qt repaints a change on the
+        // surface by itself instead of the widgets beneath it first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            !childAt(event->position().toPoint()))
+            owner_->surfaceClicked();
+    }
+
+private:
+    Container* owner_;
+};
+
+struct Container::Private {
+    QPointer<ContainerSurface> surface;
+    std::vector<Control*> controls;
+    std::shared_ptr<Font> font;
+    QMetaObject::Connection fontConnection;
+    OleColor backColor = color::kButtonFace;
+    int borderStyle = 0;
+    bool autoRedraw = false;
+    QImage image;
+    std::unique_ptr<gdi::DeviceContext> dc;
+
+    void growImage() {
+        const QSize size = surface->contentsRect().size().expandedTo(image.size());
+        if (size == image.size())
+            return;
+        QImage grown(size, QImage::Format_RGB32);
+        grown.fill(color::toQColor(backColor));
+        QPainter(&grown).drawImage(0, 0, image);
+        image = grown;
+    }
+};
+
+void ContainerSurface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const auto& d = owner_->d;
+    painter.fillRect(rect(), color::toQColor(d->backColor));
+    if (d->autoRedraw)
+        painter.drawImage(contentsRect().topLeft(), d->image);
+    drawFrame(&painter);
+}
+
+void ContainerSurface::resizeEvent(QResizeEvent*) {
+    if (owner_->d->autoRedraw)
+        owner_->d->growImage();
+}
+
+Container::Container(QWidget* parent) : d(std::make_unique<Private>()) {
+    d->surface = new ContainerSurface(this, parent);
+    setFont(Font::create());
+}
+
+Container::~Container() {
+    // The surface's destruction takes the controls with it; each leaves the
+    // tab order on the way.
+    delete d->surface.data();
+}
+
+QWidget* Container::surface() const {
+    return d->surface;
+}
+
+QPoint Container::origin() const {
+    return d->surface->contentsRect().topLeft();
+}
+
+const std::vector<Control*>& Container::controls() const {
+    return d->controls;
+}
+
+Control* Container::control(const QString& name) const {
+    for (Control* c : d->controls) {
+        if (c->name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+std::vector<Control*> Container::allControls() const {
+    std::vector<Control*> all;
+    for (Control* c : d->controls) {
+        all.push_back(c);
+        if (const auto* inner = dynamic_cast<const Container*>(c)) {
+            const auto nested = inner->allControls();
+            all.insert(all.end(), nested.begin(), nested.end());
+        }
+    }
+    return all;
+}
+
+Control* Container::firstTabStop() const {
+    for (Control* c : allControls()) {
+        if (c->canTakeFocus())
+            return c;
+    }
+    return nullptr;
+}
+
+Control* Container::nextTabStop(const Control* from, bool forward) const {
+    const auto all = allControls();
+    const auto n = static_cast<long>(all.size());
+    const long at = std::find(all.begin(), all.end(), from) - all.begin();
+    const long start = at < n ? at : (forward ? -1 : n);
+    for (long step = 1; step <= n; ++step) {
+        const long i = ((start + (forward ? step : -step)) % n + n) % n;
+        if (all[static_cast<std::size_t>(i)]->canTakeFocus())
+            return all[static_cast<std::size_t>(i)];
+    }
+    return nullptr;
+}
+
+void Container::addControl(Control* control) {
+    d->controls.push_back(control);
+}
+
+void Container::removeControl(Control* control) {
+    std::erase(d->controls, control);
+}
+
+void Container::moveInTabOrder(Control* control, int index) {
+    removeControl(control);
+    const auto at = std::min(static_cast<std::size_t>(index), d->controls.size());
+    d->controls.insert(d->controls.begin() + static_cast<long>(at), control);
+}
+
+std::shared_ptr<Font> Container::font() const {
+    return d->font;
+}
+
+void Container::setFont(std::shared_ptr<Font> font) {
+    if (!font)
+        raise(ErrorNumber::InvalidPropertyValue);
+    QObject::disconnect(d->fontConnection);
+    d->font = std::move(font);
+    const auto apply = [this] { d->surface->setFont(toQFont(d->font->description())); };
+    d->fontConnection = QObject::connect(d->font.get(), &Font::changed, d->surface, apply);
+    apply();
+}
+
+OleColor Container::backColor() const {
+    return d->backColor;
+}
+
+void Container::setBackColor(OleColor value) {
+    color::check(value);
+    d->backColor = value;
+    // Persistent drawing starts over on the new colour, as a cleared surface.
+    if (d->autoRedraw)
+        d->image.fill(color::toQColor(value));
+    d->surface->update();
+}
+
+int Container::borderStyle() const {
+    return d->borderStyle;
+}
+
+void Container::setBorderStyle(int style) {
+    if (style != 0 && style != 1)
+        raise(ErrorNumber::InvalidPropertyValue);
+    d->borderStyle = style;
+    d->surface->setFrameStyle(style ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    d->surface->setLineWidth(1);
+    for (Control* c : d->controls)
+        c->place();
+}
+
+double Container::scaleWidth() const {
+    return units::pixelsToTwipsX(d->surface->contentsRect().width());
+}
+
+double Container::scaleHeight() const {
+    return units::pixelsToTwipsY(d->surface->contentsRect().height());
+}
+
+float Container::textWidth(const QString& text) const {
+    const QFontMetricsF metrics(toQFont(d->font->description()));
+    qreal widest = 0;
+    for (const QString& line :
+         QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return static_cast<float>(units::pixelsToTwipsX(widest));
+}
+
+float Container::textHeight(const QString& text) const {
+    const QFontMetricsF metrics(toQFont(d->font->description()));
+    const auto lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).count(u'\n') + 1;
+    return static_cast<float>(units::pixelsToTwipsY(metrics.height() * static_cast<qreal>(lines)));
+}
+
+bool Container::autoRedraw() const {
+    return d->autoRedraw;
+}
+
+void Container::setAutoRedraw(bool on) {
+    if (on == d->autoRedraw)
+        return;
+    d->autoRedraw = on;
+    d->image = QImage();
+    if (on)
+        d->growImage();
+    d->surface->update();
+}
+
+QImage* Container::image() {
+    return d->autoRedraw ? &d->image : nullptr;
+}
+
+void Container::refresh() {
+    d->surface->repaint();
+}
+
+gdi::HDC Container::hDC() {
+    if (!d->dc) {
+        d->dc = std::make_unique<gdi::DeviceContext>(
+            [this] { return static_cast<QPaintDevice*>(image()); },
+            [this] { return toQFont(d->font->description()); });
+    }
+    return d->dc.get();
+}
+
+}  // namespace formsrt

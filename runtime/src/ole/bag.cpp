@@ -1,0 +1,58 @@
+#include <formsrt/ole/bag.h>
+
+#include <formsrt/core/error.h>
+
+namespace formsrt::ole {
+
+HResult PropertyBagAdapter::queryInterface(const Guid& interfaceId, void** object) noexcept {
+    if (!object)
+        return HResult::Pointer;
+    if (interfaceId == IUnknown::iid || interfaceId == IPropertyBag::iid) {
+        *object = static_cast<IPropertyBag*>(this);
+        addRef();
+        return HResult::Ok;
+    }
+    *object = nullptr;
+    return HResult::NoInterface;
+}
+
+HResult PropertyBagAdapter::read(const QString& name, Variant* value) noexcept {
+    if (!value)
+        return HResult::Pointer;
+    if (!bag_.contains(name))
+        return HResult::InvalidArgument;
+    *value = bag_.read(name, {});
+    return HResult::Ok;
+}
+
+HResult PropertyBagAdapter::write(const QString& name, const Variant& value) noexcept try {
+    bag_.set(name, value);
+    return HResult::Ok;
+} catch (...) {
+    return HResult::OutOfMemory;
+}
+
+Variant PropertyBagAccess::ReadProperty(const QString& name, const Variant& defaultValue) const {
+    Variant value;
+    const HResult hr = bag_->read(name, &value);
+    if (hr == HResult::InvalidArgument)
+        return defaultValue;
+    if (!succeeded(hr)) {
+        throw RuntimeError(
+            57, QStringLiteral("Device I/O error: reading \"%1\": %2").arg(name, hresultText(hr)));
+    }
+    return value;
+}
+
+void PropertyBagAccess::WriteProperty(const QString& name, const Variant& value,
+                                      const Variant& defaultValue) const {
+    if (!saveAll_ && value == defaultValue)
+        return;
+    const HResult hr = bag_->write(name, value);
+    if (!succeeded(hr)) {
+        throw RuntimeError(
+            57, QStringLiteral("Device I/O error: writing \"%1\": %2").arg(name, hresultText(hr)));
+    }
+}
+
+}  // namespace formsrt::ole

@@ -1,0 +1,232 @@
+#include <formsrt/ole/dispatch.h>
+
+#include <new>
+
+#include <formsrt/core/error.h>
+
+namespace formsrt::ole {
+
+Variant coerce(const Variant& value, Variant::Type type) {
+    using T = Variant::Type;
+    switch (type) {
+        case T::Empty:
+            return value;
+        case T::Null:
+            return Variant::null();
+        case T::Int16:
+            return value.toInt16();
+        case T::Int32:
+            return value.toInt32();
+        case T::Single:
+            return value.toSingle();
+        case T::Double:
+            return value.toDouble();
+        case T::String:
+            return value.toString();
+        case T::Boolean:
+            return Variant::fromBool(value.toBool());
+        case T::Object:
+            return value.toObject();
+    }
+    return value;
+}
+
+DispatchTable& DispatchTable::add(DispatchMember member) {
+    byId_[member.id] = members_.size();
+    members_.push_back(std::move(member));
+    return *this;
+}
+
+DispatchTable& DispatchTable::property(QString name, DispId id, Variant::Type type,
+                                       std::function<Variant()> get,
+                                       std::function<void(const Variant&)> put) {
+    return add({std::move(name), id, type, {}, std::move(get), std::move(put), {}, {}});
+}
+
+DispatchTable& DispatchTable::objectProperty(QString name, DispId id, std::function<Variant()> get,
+                                             std::function<void(const Variant&)> putRef) {
+    return add({std::move(name),
+                id,
+                Variant::Type::Object,
+                {},
+                std::move(get),
+                {},
+                std::move(putRef),
+                {}});
+}
+
+DispatchTable& DispatchTable::method(QString name, DispId id, std::vector<Variant::Type> parameters,
+                                     std::function<Variant(std::span<const Variant>)> call) {
+    return add({std::move(name),
+                id,
+                Variant::Type::Empty,
+                std::move(parameters),
+                {},
+                {},
+                {},
+                std::move(call)});
+}
+
+const DispatchMember* DispatchTable::find(DispId id) const {
+    const auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : &members_[it->second];
+}
+
+const DispatchMember* DispatchTable::find(const QString& name) const {
+    for (const DispatchMember& m : members_) {
+        if (m.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &m;
+    }
+    return nullptr;
+}
+
+HResult DispatchTable::getIdOfName(const QString& name, DispId* id) const noexcept {
+    if (!id)
+        return HResult::Pointer;
+    const DispatchMember* m = find(name);
+    if (!m)
+        return HResult::UnknownName;
+    *id = m->id;
+    return HResult::Ok;
+}
+
+void recordError(ExceptionRecord* out, const RuntimeError& e, const QString& source) {
+    if (!out)
+        return;
+    out->number = e.number();
+    out->description = e.description();
+    out->source = e.source().isEmpty() ? source : e.source();
+}
+
+HResult runGuarded(const std::function<void()>& code, ExceptionRecord* exception,
+                   const QString& source) noexcept {
+    try {
+        code();
+        return HResult::Ok;
+    } catch (const RuntimeError& e) {
+        recordError(exception, e, source);
+    } catch (const std::bad_alloc&) {
+        recordError(exception, RuntimeError(ErrorNumber::OutOfMemory), source);
+    } catch (...) {
+        recordError(exception, RuntimeError(51, QStringLiteral("Internal error")), source);
+    }
+    return HResult::ExceptionOccurred;
+}
+
+HResult DispatchTable::invoke(DispId id, InvokeKind kind, std::span<const Variant> args,
+                              Variant* result, ExceptionRecord* exception) const noexcept {
+    const DispatchMember* m = find(id);
+    if (!m)
+        return HResult::MemberNotFound;
+    const std::function<void(const Variant&)>* setter = nullptr;
+    switch (kind) {
+        case InvokeKind::Method:
+        case InvokeKind::PropertyGet:
+            // A property may be read as a method too, with no arguments.
+            if (m->call) {
+                if (args.size() != m->parameters.size())
+                    return HResult::BadParamCount;
+            } else if (!m->get) {
+                return HResult::MemberNotFound;
+            } else if (!args.empty()) {
+                return HResult::BadParamCount;
+            }
+            break;
+        case InvokeKind::PropertyPut:
+        case InvokeKind::PropertyPutRef:
+            setter = kind == InvokeKind::PropertyPut ? &m->put : &m->putRef;
+            if (!*setter)
+                return HResult::MemberNotFound;
+            if (args.size() != 1)
+                return HResult::BadParamCount;
+            break;
+    }
+    // Arguments are converted before the member runs, so a mismatch is told
+    // apart from an error the member raises itself.
+    std::vector<Variant> converted;
+    try {
+        if (setter) {
+            converted.push_back(coerce(args[0], m->type));
+        } else if (m->call) {
+            for (std::size_t i = 0; i < args.size(); ++i)
+                converted.push_back(coerce(args[i], m->parameters[i]));
+        }
+    } catch (const RuntimeError& e) {
+        recordError(exception, e, source_);
+        return e.number() == static_cast<int>(ErrorNumber::Overflow) ? HResult::Overflow
+                                                                     : HResult::TypeMismatch;
+    }
+    return runGuarded(
+        [&] {
+            if (setter) {
+                (*setter)(converted[0]);
+            } else {
+                Variant value = m->call ? m->call(converted) : m->get();
+                if (result)
+                    *result = std::move(value);
+            }
+        },
+        exception, source_);
+}
+
+RuntimeError dispatchError(HResult hr, const ExceptionRecord& record, const QString& member) {
+    switch (hr) {
+        case HResult::MemberNotFound:
+        case HResult::UnknownName:
+            return RuntimeError(438, errorText(438) + QStringLiteral(" (%1)").arg(member));
+        case HResult::BadParamCount:
+            return RuntimeError(450, errorText(450) + QStringLiteral(" (%1)").arg(member));
+        case HResult::TypeMismatch:
+            return RuntimeError(13, errorText(13) + QStringLiteral(" (%1)").arg(member),
+                                record.source);
+        case HResult::Overflow:
+            return RuntimeError(6, errorText(6) + QStringLiteral(" (%1)").arg(member),
+                                record.source);
+        case HResult::ExceptionOccurred:
+            return RuntimeError(record.number, record.description, record.source);
+        default:
+            return RuntimeError(
+                440, QStringLiteral("Automation error: %1 (%2)").arg(hresultText(hr), member));
+    }
+}
+
+DispId LateBound::idOfName(const QString& name) const {
+    if (!object_)
+        raise(ErrorNumber::ObjectVariableNotSet);
+    DispId id = 0;
+    const HResult hr = object_->getIdOfName(name, &id);
+    if (!succeeded(hr))
+        throw dispatchError(hr, {}, name);
+    return id;
+}
+
+Variant LateBound::invoke(DispId id, InvokeKind kind, std::span<const Variant> args) const {
+    if (!object_)
+        raise(ErrorNumber::ObjectVariableNotSet);
+    Variant result;
+    ExceptionRecord record;
+    const HResult hr = object_->invoke(id, kind, args, &result, &record);
+    if (!succeeded(hr))
+        throw dispatchError(hr, record,
+                            QStringLiteral("dispatch id 0x%1")
+                                .arg(static_cast<std::uint32_t>(id), 8, 16, QLatin1Char('0')));
+    return result;
+}
+
+Variant LateBound::property(DispId id) const {
+    return invoke(id, InvokeKind::PropertyGet, {});
+}
+
+void LateBound::setProperty(DispId id, const Variant& value) const {
+    invoke(id, InvokeKind::PropertyPut, std::span(&value, 1));
+}
+
+void LateBound::setPropertyRef(DispId id, const Variant& object) const {
+    invoke(id, InvokeKind::PropertyPutRef, std::span(&object, 1));
+}
+
+Variant LateBound::call(DispId id, std::span<const Variant> args) const {
+    return invoke(id, InvokeKind::Method, args);
+}
+
+}  // namespace formsrt::ole

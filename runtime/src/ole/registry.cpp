@@ -1,0 +1,204 @@
+#include <formsrt/ole/registry.h>
+
+#include <dlfcn.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <utility>
+
+#include <formsrt/core/atomicfile.h>
+#include <formsrt/core/error.h>
+#include <formsrt/core/settingsfile.h>
+#include <formsrt/ole/inifile.h>
+
+namespace formsrt::ole {
+
+namespace {
+
+RegistryScope gScope = RegistryScope::User;
+QString gRegistrationFailure;
+
+QString programPath() {
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+QString classKey(const Guid& id) {
+    return QStringLiteral("Classes/") + id.toString();
+}
+
+// The settings in path, none when there is no such file. Raises RuntimeError
+// naming the file when it cannot be read.
+IniFile readIni(const QString& path) {
+    return IniFile::parse(readSettingsFile(path).value_or(QByteArray()));
+}
+
+// The section of a manifest's key, and the name in it.
+std::pair<QString, QString> split(const QString& key) {
+    const qsizetype slash = key.indexOf(u'/');
+    return slash < 0 ? std::pair{QString(), key}
+                     : std::pair{key.first(slash), key.sliced(slash + 1)};
+}
+
+std::optional<ClassLocation> findInManifest(const Guid& classId) {
+    const QString path = manifestPath();
+    const IniFile manifest = readIni(path);
+    for (const IniFile::Entry& e : manifest.entries()) {
+        const QString group = split(e.key).first;
+        if (Guid::parse(group) != classId)
+            continue;
+        const QString module =
+            manifest.value(group + QStringLiteral("/Module")).value_or(QString());
+        return ClassLocation{
+            classId, manifest.value(group + QStringLiteral("/ProgID")).value_or(QString()),
+            QDir(QFileInfo(programPath()).absolutePath()).absoluteFilePath(module), path};
+    }
+    return std::nullopt;
+}
+
+std::optional<ClassLocation> findInRegistry(const QString& path, const Guid& classId) {
+    const IniFile registry = readIni(path);
+    const QString key = classKey(classId);
+    const auto module = registry.value(key + QStringLiteral("/Module"));
+    if (!module)
+        return std::nullopt;
+    return ClassLocation{classId,
+                         registry.value(key + QStringLiteral("/ProgID")).value_or(QString()),
+                         *module, path};
+}
+
+std::optional<Guid> progIdInManifest(const QString& progId) {
+    for (const IniFile::Entry& e : readIni(manifestPath()).entries()) {
+        const auto [group, name] = split(e.key);
+        if (name == QLatin1String("ProgID") && e.value.compare(progId, Qt::CaseInsensitive) == 0)
+            return Guid::parse(group);
+    }
+    return std::nullopt;
+}
+
+std::optional<Guid> progIdInRegistry(const QString& path, const QString& progId) {
+    const QString prefix = QStringLiteral("ProgIDs/");
+    for (const IniFile::Entry& e : readIni(path).entries()) {
+        if (e.key.startsWith(prefix) &&
+            QStringView(e.key).sliced(prefix.size()).compare(progId, Qt::CaseInsensitive) == 0)
+            return Guid::parse(e.value);
+    }
+    return std::nullopt;
+}
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Reads the registry of the registration scope, lets edit change it and
+// writes it back; Fail, with the reason kept, when it cannot be read or
+// written.
+template <typename Edit>
+HResult changeRegistry(Edit edit) noexcept try {
+    gRegistrationFailure.clear();
+    const QString path = registryPath(gScope);
+    const QByteArray before = readSettingsFile(path).value_or(QByteArray());
+    IniFile registry = IniFile::parse(before);
+    edit(registry);
+    if (const QByteArray after = registry.text(); after != before)
+        writeFileAtomically(path, after);
+    return HResult::Ok;
+} catch (const RuntimeError& e) {
+    gRegistrationFailure = e.description();
+    return HResult::Fail;
+} catch (const std::exception& e) {
+    gRegistrationFailure = QString::fromLocal8Bit(e.what());
+    return HResult::Fail;
+}
+
+}  // namespace
+
+QString manifestPath() {
+    return programPath() + QStringLiteral(".manifest");
+}
+
+QString registryPath(RegistryScope scope) {
+    if (scope == RegistryScope::System) {
+        const QString system = qEnvironmentVariable("FORMSRT_SYSTEM_REGISTRY");
+        return system.isEmpty() ? QStringLiteral("/etc/xdg/formsrt/registry.ini") : system;
+    }
+    const QString privateFile = qEnvironmentVariable("FORMSRT_REGISTRY");
+    if (!privateFile.isEmpty())
+        return privateFile;
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/formsrt/registry.ini");
+}
+
+std::optional<ClassLocation> findClass(const Guid& classId) {
+    if (auto found = findInManifest(classId))
+        return found;
+    if (auto found = findInRegistry(registryPath(RegistryScope::User), classId))
+        return found;
+    return findInRegistry(registryPath(RegistryScope::System), classId);
+}
+
+std::optional<Guid> classIdFromProgId(const QString& progId) {
+    if (auto found = progIdInManifest(progId))
+        return found;
+    if (auto found = progIdInRegistry(registryPath(RegistryScope::User), progId))
+        return found;
+    return progIdInRegistry(registryPath(RegistryScope::System), progId);
+}
+
+void setRegistrationScope(RegistryScope scope) {
+    gScope = scope;
+}
+
+RegistryScope registrationScope() {
+    return gScope;
+}
+
+QString registrationFailure() {
+    return gRegistrationFailure;
+}
+
+HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexcept {
+    return changeRegistry([&](IniFile& registry) {
+        const TypeLibraryInfo& lib = info.typeLibrary;
+        const QString libKey = QStringLiteral("TypeLibs/") + lib.id.toString();
+        registry.setValue(libKey + QStringLiteral("/Name"), text(lib.name));
+        registry.setValue(libKey + QStringLiteral("/Description"), text(lib.description));
+        registry.setValue(libKey + QStringLiteral("/Version"),
+                          QStringLiteral("%1.%2").arg(lib.majorVersion).arg(lib.minorVersion));
+        registry.setValue(libKey + QStringLiteral("/Locale"),
+                          QStringLiteral("0x%1").arg(lib.locale, 0, 16));
+        registry.setValue(libKey + QStringLiteral("/Module"), modulePath);
+        for (const ClassInfo& c : lib.classes) {
+            const QString key = classKey(c.classId);
+            registry.setValue(key + QStringLiteral("/Name"), text(c.name));
+            registry.setValue(key + QStringLiteral("/Module"), modulePath);
+            registry.setValue(key + QStringLiteral("/ProgID"), text(c.progId));
+            registry.setValue(key + QStringLiteral("/TypeLib"), lib.id.toString());
+            if (c.control)
+                registry.setValue(key + QStringLiteral("/Control"), QStringLiteral("true"));
+            registry.setValue(QStringLiteral("ProgIDs/") + text(c.progId), c.classId.toString());
+        }
+    });
+}
+
+HResult unregisterModule(const ModuleInfo& info) noexcept {
+    return changeRegistry([&](IniFile& registry) {
+        const TypeLibraryInfo& lib = info.typeLibrary;
+        registry.removeGroup(QStringLiteral("TypeLibs/") + lib.id.toString());
+        for (const ClassInfo& c : lib.classes) {
+            registry.removeGroup(classKey(c.classId));
+            registry.removeGroup(QStringLiteral("ProgIDs/") + text(c.progId));
+        }
+    });
+}
+
+QString modulePathOf(const void* address) {
+    Dl_info where{};
+    if (dladdr(address, &where) == 0 || !where.dli_fname)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(where.dli_fname)).absoluteFilePath();
+}
+
+}  // namespace formsrt::ole

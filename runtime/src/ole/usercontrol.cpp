@@ -1,0 +1,246 @@
+#include <formsrt/ole/usercontrol.h>
+
+#include <QWidget>
+#include <new>
+#include <vector>
+
+#include <formsrt/core/error.h>
+#include <formsrt/core/units.h>
+
+namespace formsrt::ole {
+
+struct UserControl::Private {
+    Private(const QString& name, const Guid& defaultInterface, const Guid& defaultEvents)
+        : members(name), source(name), interfaceId(defaultInterface), eventsId(defaultEvents) {}
+    DispatchTable members;
+    QString source;
+    Guid interfaceId;
+    Guid eventsId;
+    std::uint32_t refs = 1;  // the creator's
+    Ref<IControlSite> site;
+    struct Sink {
+        std::uint32_t cookie;
+        Ref<IDispatch> sink;
+    };
+    std::vector<Sink> sinks;
+    std::uint32_t nextCookie = 1;
+    double width = 0;
+    double height = 0;
+    bool dirty = false;
+};
+
+UserControl::UserControl(const QString& source, const Guid& interfaceId, const Guid& eventsId)
+    : Container(nullptr), d(new Private(source, interfaceId, eventsId)) {}
+
+UserControl::~UserControl() = default;
+
+HResult UserControl::queryInterface(const Guid& interfaceId, void** object) noexcept {
+    if (!object)
+        return HResult::Pointer;
+    // The default interface is dual: its dispatch half is IDispatch itself.
+    if (interfaceId == IUnknown::iid || interfaceId == IDispatch::iid ||
+        interfaceId == d->interfaceId)
+        *object = static_cast<IDispatch*>(this);
+    else if (interfaceId == IConnectionPoint::iid)
+        *object = static_cast<IConnectionPoint*>(this);
+    else if (interfaceId == IConnectionPointContainer::iid)
+        *object = static_cast<IConnectionPointContainer*>(this);
+    else if (interfaceId == IPersistPropertyBag::iid)
+        *object = static_cast<IPersistPropertyBag*>(this);
+    else if (interfaceId == IOleEmbedding::iid)
+        *object = static_cast<IOleEmbedding*>(this);
+    else {
+        *object = nullptr;
+        return HResult::NoInterface;
+    }
+    addRef();
+    return HResult::Ok;
+}
+
+std::uint32_t UserControl::addRef() noexcept {
+    return ++d->refs;
+}
+
+std::uint32_t UserControl::release() noexcept {
+    const std::uint32_t left = --d->refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HResult UserControl::getIdOfName(const QString& name, DispId* id) noexcept {
+    return d->members.getIdOfName(name, id);
+}
+
+HResult UserControl::invoke(DispId id, InvokeKind kind, std::span<const Variant> args,
+                            Variant* result, ExceptionRecord* exception) noexcept {
+    // A host's call may drop the last outside reference (a handler letting
+    // the control go); the control stays alive until the call returns.
+    const auto self = Ref<IDispatch>::share(this);
+    return d->members.invoke(id, kind, args, result, exception);
+}
+
+HResult UserControl::advise(IDispatch* sink, std::uint32_t* cookie) noexcept try {
+    if (!sink || !cookie)
+        return HResult::Pointer;
+    *cookie = d->nextCookie++;
+    d->sinks.push_back({*cookie, Ref<IDispatch>::share(sink)});
+    return HResult::Ok;
+} catch (...) {
+    return HResult::OutOfMemory;
+}
+
+HResult UserControl::unadvise(std::uint32_t cookie) noexcept {
+    for (auto it = d->sinks.begin(); it != d->sinks.end(); ++it) {
+        if (it->cookie == cookie) {
+            d->sinks.erase(it);
+            return HResult::Ok;
+        }
+    }
+    return HResult::NoConnection;
+}
+
+HResult UserControl::findConnectionPoint(const Guid& eventsId, IConnectionPoint** point) noexcept {
+    if (!point)
+        return HResult::Pointer;
+    if (eventsId != d->eventsId) {
+        *point = nullptr;
+        return HResult::NoConnection;
+    }
+    *point = static_cast<IConnectionPoint*>(this);
+    addRef();
+    return HResult::Ok;
+}
+
+// Runs one notification, turning what it raises into the exception record.
+HResult UserControl::notify(const std::function<void()>& handler, ExceptionRecord* exception) {
+    return runGuarded(handler, exception, d->source);
+}
+
+HResult UserControl::initNew(ExceptionRecord* exception) noexcept {
+    return notify([this] { InitProperties(); }, exception);
+}
+
+HResult UserControl::load(IPropertyBag* bag, ExceptionRecord* exception) noexcept {
+    if (!bag)
+        return HResult::Pointer;
+    return notify([&] { ReadProperties(PropertyBagAccess(bag, false)); }, exception);
+}
+
+HResult UserControl::save(IPropertyBag* bag, bool clearDirty, bool saveAll,
+                          ExceptionRecord* exception) noexcept {
+    if (!bag)
+        return HResult::Pointer;
+    return notify(
+        [&] {
+            WriteProperties(PropertyBagAccess(bag, saveAll));
+            if (clearDirty)
+                d->dirty = false;
+        },
+        exception);
+}
+
+HResult UserControl::setSite(IControlSite* site) noexcept {
+    d->site = Ref<IControlSite>::share(site);
+    if (!site)
+        surface()->setParent(nullptr);
+    return HResult::Ok;
+}
+
+HResult UserControl::setParentWidget(QWidget* parent) noexcept {
+    surface()->setParent(parent);
+    // Re-parenting hides a widget; on a parent it shows with the parent.
+    if (parent)
+        surface()->show();
+    return HResult::Ok;
+}
+
+HResult UserControl::getWidget(QWidget** widget) noexcept {
+    if (!widget)
+        return HResult::Pointer;
+    *widget = surface();
+    return HResult::Ok;
+}
+
+HResult UserControl::setExtent(double widthTwips, double heightTwips,
+                               ExceptionRecord* exception) noexcept {
+    d->width = widthTwips;
+    d->height = heightTwips;
+    return notify(
+        [&] {
+            surface()->resize(units::twipsToPixelsX(widthTwips),
+                              units::twipsToPixelsY(heightTwips));
+            Resize();
+        },
+        exception);
+}
+
+HResult UserControl::show(ExceptionRecord* exception) noexcept {
+    return notify(
+        [this] {
+            if (ambientUserMode())
+                Show();
+        },
+        exception);
+}
+
+double UserControl::width() const {
+    return d->width;
+}
+
+double UserControl::height() const {
+    return d->height;
+}
+
+bool UserControl::isDirty() const {
+    return d->dirty;
+}
+
+Variant UserControl::ambient(DispId id) const {
+    Variant value;
+    if (!d->site || !succeeded(d->site->getAmbient(id, &value)))
+        return {};
+    return value;
+}
+
+bool UserControl::ambientUserMode() const {
+    const Variant mode = ambient(dispid::kAmbientUserMode);
+    if (mode.isEmpty())
+        return true;
+    try {
+        return mode.toBool();
+    } catch (const RuntimeError&) {
+        return true;
+    }
+}
+
+std::shared_ptr<Font> UserControl::ambientFont() const {
+    const Variant font = ambient(dispid::kAmbientFont);
+    if (font.type() == Variant::Type::Object) {
+        if (const auto f = std::dynamic_pointer_cast<Font>(font.toObject()))
+            return f->clone();
+    }
+    return Font::create();
+}
+
+void UserControl::PropertyChanged(const QString& name) {
+    d->dirty = true;
+    const DispatchMember* m = d->members.find(name);
+    if (d->site && m)
+        d->site->onChanged(m->id);
+}
+
+void UserControl::RaiseEvent(DispId id, std::span<const Variant> args) {
+    // A handler may unadvise (itself or another); deliver to those advised
+    // when the event was raised.
+    const auto sinks = d->sinks;
+    for (const auto& s : sinks) {
+        s.sink->invoke(id, InvokeKind::Method, args, nullptr, nullptr);
+    }
+}
+
+DispatchTable& UserControl::members() {
+    return d->members;
+}
+
+}  // namespace formsrt::ole
