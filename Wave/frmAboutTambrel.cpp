@@ -25,13 +25,17 @@ constexpr formsrt::OleColor kYellow = 0x0000FFFF;
 constexpr formsrt::OleColor kPurple = 0x00800080;
 
 constexpr ui::FontSpec kCreditFont{.name = "MS Sans Serif", .size = 8.25, .weight = 700};
+constexpr ui::FontSpec kTitleFont{.name = "MS Sans Serif", .size = 9.75, .weight = 700};
+
+QPixmap programPicture() {
+    return programIcon().pixmap(32, 32);
+}
 
 // The controls as they are stored, in the order they are created. Places and
 // sizes are twips; each credit takes the size of its text.
 constexpr ui::PictureBox kPicture1{.name = "Picture1", .at = {0, 0, 4695, 15}, .border = 0};
-constexpr ui::Image kImage1{.name = "Image1", .at = {645, 240, 480, 480}, .picture = [] {
-                                return programIcon().pixmap(32, 32);
-                            }};
+constexpr ui::Image kImage1{
+    .name = "Image1", .at = {645, 240, 480, 480}, .picture = programPicture};
 constexpr ui::Label kLabel4{.name = "Label4",
                             .at = {1065, 1080, 2205, 195},
                             .caption = " By:  The Tambrel developers",
@@ -50,13 +54,12 @@ constexpr ui::Label kLabel6{.name = "Label6",
                             .fore = kYellow,
                             .font = kCreditFont,
                             .autoSize = true};
-constexpr ui::Label kLabel1{
-    .name = "Label1",
-    .at = {1560, 480, 1350, 240},
-    .caption = "Tambrel",
-    .fore = kPurple,
-    .font = ui::FontSpec{.name = "MS Sans Serif", .size = 9.75, .weight = 700},
-    .autoSize = true};
+constexpr ui::Label kLabel1{.name = "Label1",
+                            .at = {1560, 480, 1350, 240},
+                            .caption = "Tambrel",
+                            .fore = kPurple,
+                            .font = kTitleFont,
+                            .autoSize = true};
 
 // The animation's counters are 32-bit: a window or screen wider than 32767
 // twips would overflow a 16-bit one.
