@@ -4,13 +4,13 @@
 // container. Rows are constant tables; places and sizes are twips. A field
 // left out keeps what a new control of its kind has.
 
-#include <QPixmap>
 #include <cstdint>
 #include <optional>
 
 #include "core/font.h"
 #include "forms/color.h"
 
+class QPixmap;
 class QWidget;
 
 namespace formsrt {

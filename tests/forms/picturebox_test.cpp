@@ -76,6 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
                                fontOf<Control>}),
     [](const testing::TestParamInfo<HandleCase>& p) { return std::string(p.param.name); });
 
+TEST(PictureBox, AClickOnItsSurfaceIsItsClick) {
+    Form form("frmTest");
+    PictureBox box(&form, "Picture1");
+    box.move(0, 0, 1500, 1500);
+    Label label(box.inner(), "Label1");
+    label.move(0, 0, 300, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.window()));
+    int clicks = 0;
+    QObject::connect(&box, &PictureBox::clicked, [&] { ++clicks; });
+    QTest::mouseClick(box.widget(), Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_EQ(clicks, 1);
+    // A click on a control of its own is that control's.
+    QTest::mouseClick(label.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+    form.unload();
+}
+
 TEST(PictureBox, ItsControlsTakeACopyOfItsFont) {
     Form form("frmTest");
     PictureBox box(&form, "Picture1");
