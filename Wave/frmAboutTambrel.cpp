@@ -2,18 +2,15 @@
 
 #include <cmath>
 
-#include <formsrt/core/font.h>
 #include <formsrt/forms/app.h>
-#include <formsrt/forms/image.h>
-#include <formsrt/forms/label.h>
 #include <formsrt/forms/picturebox.h>
+#include <formsrt/forms/ui.h>
 #include "modtxtEffect.h"
 #include "resources.h"
 
 namespace tambrel {
 
-using formsrt::Font;
-using formsrt::Label;
+namespace ui = formsrt::ui;
 
 const char* const frmAboutTambrel::kClosingCredit = "Thanks for listening with Tambrel";
 
@@ -24,16 +21,42 @@ constexpr formsrt::OleColor kTeal = 0x00808000;
 constexpr formsrt::OleColor kYellow = 0x0000FFFF;
 constexpr formsrt::OleColor kPurple = 0x00800080;
 
-Label* creditLabel(formsrt::Container* on, const char* name, double left, double top, double width,
-                   double height, const QString& caption, formsrt::OleColor color, double points) {
-    auto* label = new Label(on, QString::fromLatin1(name));
-    label->move(left, top, width, height);
-    label->setFont(Font::create({.name = "MS Sans Serif", .size = points, .weight = 700}));
-    label->setForeColor(color);
-    label->setAutoSize(true);
-    label->setCaption(caption);
-    return label;
+constexpr ui::FontSpec kCreditFont{.name = "MS Sans Serif", .size = 8.25, .weight = 700};
+constexpr ui::FontSpec kTitleFont{.name = "MS Sans Serif", .size = 9.75, .weight = 700};
+
+QPixmap programPicture() {
+    return programIcon().pixmap(32, 32);
 }
+
+// The controls as they are stored, in the order they are created. Places and
+// sizes are twips; each credit takes the size of its text.
+constexpr ui::PictureBox kPicture1{.name = "Picture1", .at = {0, 0, 4695, 15}, .border = 0};
+constexpr ui::Image kImage1{
+    .name = "Image1", .at = {645, 240, 480, 480}, .picture = programPicture};
+constexpr ui::Label kLabel4{.name = "Label4",
+                            .at = {1065, 1080, 2205, 195},
+                            .caption = " By:  The Tambrel developers",
+                            .fore = kRed,
+                            .font = kCreditFont,
+                            .autoSize = true};
+constexpr ui::Label kLabel5{.name = "Label5",
+                            .at = {1425, 1800, 1965, 195},
+                            .caption = "Email:  tambrel@example.org",
+                            .fore = kTeal,
+                            .font = kCreditFont,
+                            .autoSize = true};
+constexpr ui::Label kLabel6{.name = "Label6",
+                            .at = {585, 1440, 3510, 195},
+                            .caption = "Web Page:  https://tambrel.example.org",
+                            .fore = kYellow,
+                            .font = kCreditFont,
+                            .autoSize = true};
+constexpr ui::Label kLabel1{.name = "Label1",
+                            .at = {1560, 480, 1350, 240},
+                            .caption = "Tambrel",
+                            .fore = kPurple,
+                            .font = kTitleFont,
+                            .autoSize = true};
 
 // The animation's counters are 32-bit: a window or screen wider than 32767
 // twips would overflow a 16-bit one.
@@ -66,22 +89,12 @@ void frmAboutTambrel::setUpWindow() {
 }
 
 void frmAboutTambrel::createControls() {
-    Picture1 = new formsrt::PictureBox(this, QStringLiteral("Picture1"));
-    Picture1->setBorderStyle(0);
-    Picture1->move(0, 0, 4695, 15);
-
-    Image1 = new formsrt::Image(this, QStringLiteral("Image1"));
-    Image1->move(645, 240, 480, 480);
-    Image1->setPicture(programIcon().pixmap(32, 32));
-
-    Label4 = creditLabel(this, "Label4", 1065, 1080, 2205, 195,
-                         QStringLiteral(" By:  The Tambrel developers"), kRed, 8.25);
-    Label5 = creditLabel(this, "Label5", 1425, 1800, 1965, 195,
-                         QStringLiteral("Email:  tambrel@example.org"), kTeal, 8.25);
-    Label6 = creditLabel(this, "Label6", 585, 1440, 3510, 195,
-                         QStringLiteral("Web Page:  https://tambrel.example.org"), kYellow, 8.25);
-    Label1 =
-        creditLabel(this, "Label1", 1560, 480, 1350, 240, QStringLiteral("Tambrel"), kPurple, 9.75);
+    ui.Picture1 = ui::add(*this, kPicture1);
+    ui.Image1 = ui::add(*this, kImage1);
+    ui.Label4 = ui::add(*this, kLabel4);
+    ui.Label5 = ui::add(*this, kLabel5);
+    ui.Label6 = ui::add(*this, kLabel6);
+    ui.Label1 = ui::add(*this, kLabel1);
 }
 
 void frmAboutTambrel::Form_Load() {
@@ -105,9 +118,9 @@ void frmAboutTambrel::Form_Click() {
 void frmAboutTambrel::Form_Unload(bool& /*cancel*/) {
     // Roll up to the strip across the top.
     std::int32_t h = counter(height());
-    while (h >= Picture1->height()) {
+    while (h >= ui.Picture1->height()) {
         h -= 40;
-        const double next = h > Picture1->height() ? h : Picture1->height();
+        const double next = h > ui.Picture1->height() ? h : ui.Picture1->height();
         setHeight(next);
         emit closingStep(Phase::RollUp, counter(next));
         formsrt::waitOneFrame();

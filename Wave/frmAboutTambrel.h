@@ -24,12 +24,16 @@ public:
     // The caption the window takes while it slides away.
     static const char* const kClosingCredit;
 
-    formsrt::PictureBox* Picture1;
-    formsrt::Image* Image1;
-    formsrt::Label* Label4;
-    formsrt::Label* Label5;
-    formsrt::Label* Label6;
-    formsrt::Label* Label1;
+    // The window's controls, by the names they are stored under.
+    struct Ui {
+        formsrt::PictureBox* Picture1 = nullptr;
+        formsrt::Image* Image1 = nullptr;
+        formsrt::Label* Label4 = nullptr;
+        formsrt::Label* Label5 = nullptr;
+        formsrt::Label* Label6 = nullptr;
+        formsrt::Label* Label1 = nullptr;
+    };
+    Ui ui;
 
     enum class Phase { RollUp, SlideUp, SlideRight };
 

@@ -11,12 +11,12 @@
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/commandbutton.h>
 #include <formsrt/forms/label.h>
-#include <formsrt/forms/line.h>
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/messagebox.h>
 #include <formsrt/forms/picturebox.h>
 #include <formsrt/forms/scrollbar.h>
 #include <formsrt/forms/textbox.h>
+#include <formsrt/forms/ui.h>
 #include <formsrt/ole/interfaces.h>
 #include <formsrt/ole/loader.h>
 #include <formsrt/ole/olecontrolsite.h>
@@ -35,13 +35,13 @@ using formsrt::Font;
 using formsrt::MsgBox;
 using formsrt::OleColor;
 using formsrt::Variant;
+namespace ui = formsrt::ui;
 
 const char* const frmTambrelMM::kMarqueeModule = "libzykScroller.so";
 const char* const frmTambrelMM::kNoFileWarning = "You Must Select a File to Play";
 
 namespace {
 
-constexpr OleColor kDefault = 0xFFFFFFFF;  // the control's own colour
 constexpr OleColor kBlack = 0x00000000;
 constexpr OleColor kRed = 0x000000FF;
 constexpr OleColor kYellow = 0x0000FFFF;
@@ -55,60 +55,67 @@ constexpr std::int32_t kOpenFlags = dialogs::CommonDialog::AllowMultiSelect |
 constexpr std::int16_t kMaxNameLength = 3000;
 constexpr std::uint16_t kStatusInterval = 50;
 
-enum class Kind {
-    Label,
-    Marquee,
-    PictureButton,
-    ScrollBar,
-    Line,
-    Bar,
-    TextBox,
-    PictureBox,
-    Browser
-};
+constexpr int kFixedSingle = 1;  // a label's or picture box's border
+constexpr int kCentred = 2;      // a label's alignment
 
-// One control of the window as it is stored. Places and sizes are twips; a
-// line's four numbers are its end points (x1, y1, x2, y2).
-struct ControlRow {
-    const char* name;
-    Kind kind;
-    const char* container;  // nullptr: the window itself
-    double left, top, width, height;
-    const char* caption;
-    OleColor fore = kDefault;
-    OleColor back = kDefault;
-    bool border = false;
-    bool centred = false;
-    double points = 0;  // 0: the window's font
-    bool visible = true;
-};
+// The window's font, and the same in a larger size for the title and the
+// times.
+constexpr ui::FontSpec kWindowFont{.name = "Digiface", .size = 8.25, .weight = 700};
+constexpr ui::FontSpec kDisplayFont{.name = "Digiface", .size = 9.75, .weight = 700};
 
-constexpr bool kHidden = false;
-constexpr ControlRow kControls[] = {
-    {"lblTitle", Kind::Label, nullptr, 1080, 0, 4680, 735, "Use Button on Right to make selection",
-     kYellow, kBlack, true, true, 9.75},
-    {"lblScroll1", Kind::Marquee, nullptr, 1080, 0, 4680, 735, nullptr, kDefault, kDefault, false,
-     false, 0, kHidden},
-    {"cmdDeviceWave", Kind::PictureButton, nullptr, 6000, 0, 735, 705, nullptr},
-    {"hsbPosition", Kind::ScrollBar, nullptr, 1080, 720, 4695, 255, nullptr},
-    {"Line2", Kind::Line, nullptr, 1800, 960, 1800, 1200, nullptr, kRed},
-    {"Label3", Kind::Label, nullptr, 1920, 1080, 615, 255, "25%", kRed},
-    {"Line1", Kind::Line, nullptr, 3480, 960, 3480, 1200, nullptr, kRed},
-    {"Label2", Kind::Label, nullptr, 3720, 1080, 615, 255, "50%", kRed},
-    {"Line3", Kind::Line, nullptr, 5040, 960, 5040, 1200, nullptr, kRed},
-    {"Label4", Kind::Label, nullptr, 5280, 1080, 615, 255, "75%", kRed},
-    {"lblSongsDuration", Kind::Label, nullptr, 1080, 1440, 1905, 420, "Duration: 00:00", kLightRed,
-     kBlack, true, true, 9.75},
-    {"lblTimeRun", Kind::Label, nullptr, 3240, 1440, 2490, 420, "   Elapsed Time: 00:00", kGreen,
-     kBlack, true, true, 9.75},
-    {"MMControl1", Kind::Bar, nullptr, 1680, 1920, 3120, 330, nullptr},
-    {"txtGetWaveFile", Kind::TextBox, nullptr, 5280, 1920, 1335, 285, nullptr, kDefault, kDefault,
-     false, false, 0, kHidden},
-    {"Picture1", Kind::PictureBox, nullptr, 0, -360, 975, 1575, nullptr, kDefault,
-     formsrt::color::kButtonFace, false, false, 0, kHidden},
-    {"WebBrowser1", Kind::Browser, "Picture1", 0, 0, 1095, 1335, nullptr, kDefault, kDefault, false,
-     false, 0, kHidden},
-};
+// The controls as they are stored, in the order they are created. Places and
+// sizes are twips.
+constexpr ui::Label kLblTitle{.name = "lblTitle",
+                              .at = {1080, 0, 4680, 735},
+                              .caption = "Use Button on Right to make selection",
+                              .fore = kYellow,
+                              .back = kBlack,
+                              .border = kFixedSingle,
+                              .alignment = kCentred,
+                              .font = kDisplayFont};
+// Created by class id once the others are (createMarquee()).
+constexpr ui::Hosted kLblScroll1{
+    .name = "lblScroll1", .at = {1080, 0, 4680, 735}, .visible = false};
+constexpr ui::PictureButton kCmdDeviceWave{
+    .name = "cmdDeviceWave", .at = {6000, 0, 735, 705}, .picture = notesPicture, .toolTip = "Wave"};
+constexpr ui::ScrollBar kHsbPosition{
+    .name = "hsbPosition", .at = {1080, 720, 4695, 255}, .min = 0, .max = 100, .value = 0};
+constexpr ui::Line kLine2{.name = "Line2", .from = {1800, 960}, .to = {1800, 1200}, .color = kRed};
+constexpr ui::Label kLabel3{
+    .name = "Label3", .at = {1920, 1080, 615, 255}, .caption = "25%", .fore = kRed};
+constexpr ui::Line kLine1{.name = "Line1", .from = {3480, 960}, .to = {3480, 1200}, .color = kRed};
+constexpr ui::Label kLabel2{
+    .name = "Label2", .at = {3720, 1080, 615, 255}, .caption = "50%", .fore = kRed};
+constexpr ui::Line kLine3{.name = "Line3", .from = {5040, 960}, .to = {5040, 1200}, .color = kRed};
+constexpr ui::Label kLabel4{
+    .name = "Label4", .at = {5280, 1080, 615, 255}, .caption = "75%", .fore = kRed};
+constexpr ui::Label kLblSongsDuration{.name = "lblSongsDuration",
+                                      .at = {1080, 1440, 1905, 420},
+                                      .caption = "Duration: 00:00",
+                                      .fore = kLightRed,
+                                      .back = kBlack,
+                                      .border = kFixedSingle,
+                                      .alignment = kCentred,
+                                      .font = kDisplayFont};
+constexpr ui::Label kLblTimeRun{.name = "lblTimeRun",
+                                .at = {3240, 1440, 2490, 420},
+                                .caption = "   Elapsed Time: 00:00",
+                                .fore = kGreen,
+                                .back = kBlack,
+                                .border = kFixedSingle,
+                                .alignment = kCentred,
+                                .font = kDisplayFont};
+constexpr ui::Hosted kMMControl1{.name = "MMControl1", .at = {1680, 1920, 3120, 330}};
+constexpr ui::TextBox kTxtGetWaveFile{
+    .name = "txtGetWaveFile", .at = {5280, 1920, 1335, 285}, .visible = false};
+constexpr ui::PictureBox kPicture1{.name = "Picture1",
+                                   .at = {0, -360, 975, 1575},
+                                   .back = formsrt::color::kButtonFace,
+                                   .border = 0,
+                                   .visible = false};
+// On Picture1.
+constexpr ui::Hosted kWebBrowser1{
+    .name = "WebBrowser1", .at = {0, 0, 1095, 1335}, .visible = false};
 
 // What a screen reader says of the controls that show or choose the song. A
 // label with no name of its own is read by its caption, which is what it
@@ -129,10 +136,6 @@ constexpr AccessibleRow kAccessible[] = {
 // Tab order, first to last; labels and lines follow and take no focus.
 constexpr const char* kTabOrder[] = {"cmdDeviceWave",  "MMControl1", "lblScroll1",
                                      "txtGetWaveFile", "Picture1",   "hsbPosition"};
-
-Font::Description digiface(double points, int weight, bool italic = false) {
-    return {.name = QStringLiteral("Digiface"), .size = points, .weight = weight, .italic = italic};
-}
 
 formsrt::PropertyBag storedMarqueeBag() {
     QFile file(QStringLiteral(":/frmTambrelMM/lblScroll1.bag"));
@@ -173,99 +176,30 @@ void frmTambrelMM::setUpWindow() {
     setClientSize(6840, 2310);
     setBackColor(formsrt::color::kButtonFace);
     // Set before the controls: each new control takes a copy.
-    setFont(Font::create(digiface(8.25, 700)));
+    setFont(Font::create(kWindowFont.description()));
     setAutoRedraw(true);
 }
 
 void frmTambrelMM::createControls() {
-    for (const ControlRow& row : kControls) {
-        formsrt::Container* on = this;
-        if (row.container)
-            on = dynamic_cast<formsrt::PictureBox*>(control(QString::fromLatin1(row.container)));
-        const QString name = QString::fromLatin1(row.name);
-        const QString caption = QString::fromLatin1(row.caption ? row.caption : "");
-        Control* made = nullptr;
-        switch (row.kind) {
-            case Kind::Label: {
-                auto* label = new formsrt::Label(on, name);
-                label->setCaption(caption);
-                label->setBorderStyle(row.border ? 1 : 0);
-                label->setAlignment(row.centred ? 2 : 0);
-                made = label;
-                break;
-            }
-            case Kind::Marquee:
-                continue;  // created by class id, after the table
-            case Kind::PictureButton: {
-                auto* button = new formsrt::CommandButton(on, name);
-                button->setPicture(notesPicture());
-                button->setToolTipText(QStringLiteral("Wave"));
-                made = cmdDeviceWave = button;
-                break;
-            }
-            case Kind::ScrollBar: {
-                auto* bar = new formsrt::ScrollBar(on, name);
-                bar->setMin(0);
-                bar->setMax(100);
-                bar->setValue(0);
-                made = hsbPosition = bar;
-                break;
-            }
-            case Kind::Line: {
-                auto* line = new formsrt::Line(on, name);
-                line->setPoints(row.left, row.top, row.width, row.height);
-                line->setBorderColor(row.fore);
-                line->setBorderWidth(1);
-                line->setVisible(row.visible);
-                continue;
-            }
-            case Kind::Bar:
-                MMControl1 = new media::MMControl;
-                made = new Control(on, name, MMControl1);
-                break;
-            case Kind::TextBox:
-                made = txtGetWaveFile = new formsrt::TextBox(on, name);
-                break;
-            case Kind::PictureBox: {
-                auto* box = new formsrt::PictureBox(on, name);
-                box->setBorderStyle(0);
-                box->setBackColor(row.back);
-                made = Picture1 = box;
-                break;
-            }
-            case Kind::Browser:
-                WebBrowser1 = new browser::WebBrowser;
-                made = d->browser = new Control(on, name, WebBrowser1);
-                break;
-        }
-        made->move(row.left, row.top, row.width, row.height);
-        if (row.points > 0)
-            made->setFont(Font::create(digiface(row.points, 700)));
-        if (row.kind == Kind::Label) {
-            if (row.fore != kDefault)
-                made->setForeColor(row.fore);
-            if (row.back != kDefault)
-                made->setBackColor(row.back);
-        }
-        made->setVisible(row.visible);
-    }
-    const auto label = [this](const char* name) {
-        return dynamic_cast<formsrt::Label*>(control(QString::fromLatin1(name)));
-    };
-    lblTitle = label("lblTitle");
-    Label3 = label("Label3");
-    Label2 = label("Label2");
-    Label4 = label("Label4");
-    lblSongsDuration = label("lblSongsDuration");
-    lblTimeRun = label("lblTimeRun");
-    const auto line = [this](const char* name) {
-        return dynamic_cast<formsrt::Line*>(control(QString::fromLatin1(name)));
-    };
-    Line1 = line("Line1");
-    Line2 = line("Line2");
-    Line3 = line("Line3");
+    ui.lblTitle = ui::add(*this, kLblTitle);
+    ui.cmdDeviceWave = ui::add(*this, kCmdDeviceWave);
+    ui.hsbPosition = ui::add(*this, kHsbPosition);
+    ui.Line2 = ui::add(*this, kLine2);
+    ui.Label3 = ui::add(*this, kLabel3);
+    ui.Line1 = ui::add(*this, kLine1);
+    ui.Label2 = ui::add(*this, kLabel2);
+    ui.Line3 = ui::add(*this, kLine3);
+    ui.Label4 = ui::add(*this, kLabel4);
+    ui.lblSongsDuration = ui::add(*this, kLblSongsDuration);
+    ui.lblTimeRun = ui::add(*this, kLblTimeRun);
+    ui.MMControl1 = new media::MMControl;
+    ui::add(*this, kMMControl1, ui.MMControl1);
+    ui.txtGetWaveFile = ui::add(*this, kTxtGetWaveFile);
+    ui.Picture1 = ui::add(*this, kPicture1);
+    ui.WebBrowser1 = new browser::WebBrowser;
+    d->browser = ui::add(*ui.Picture1->inner(), kWebBrowser1, ui.WebBrowser1);
     d->dialog = std::make_unique<dialogs::CommonDialog>(window());
-    cdlCommon = d->dialog.get();
+    ui.cdlCommon = d->dialog.get();
 }
 
 // The marquee is created from its module by class id and reads the window's
@@ -273,17 +207,16 @@ void frmTambrelMM::createControls() {
 // stays in its place, and the user is told once which class and module are
 // missing.
 void frmTambrelMM::createMarquee() {
-    const auto row = std::find_if(std::begin(kControls), std::end(kControls),
-                                  [](const ControlRow& r) { return r.kind == Kind::Marquee; });
+    const ui::Hosted& row = kLblScroll1;
     const QString progId = QString::fromLatin1(zyk::ids::kProgId);
     try {
         d->marquee = std::make_unique<formsrt::ole::OleControlSite>(
             this,
-            formsrt::ole::OleControlSite::Options{QString::fromLatin1(row->name), zyk::ids::kClass,
+            formsrt::ole::OleControlSite::Options{QString::fromLatin1(row.name), zyk::ids::kClass,
                                                   progId, storedMarqueeBag(), true});
-        d->marquee->move(row->left, row->top, row->width, row->height);
-        d->marquee->setVisible(row->visible);
-        lblScroll1 = d->marquee.get();
+        d->marquee->move(row.at.left, row.at.top, row.at.width, row.at.height);
+        d->marquee->setVisible(row.visible);
+        ui.lblScroll1 = d->marquee.get();
     } catch (const formsrt::RuntimeError& e) {
         MsgBox::show(QStringLiteral("The scrolling title cannot be shown: class %1 (\"%2\") from "
                                     "the module \"%3\" could not be created.\n\n%4 (error %5)")
@@ -312,23 +245,23 @@ void frmTambrelMM::setTabOrder() {
 }
 
 void frmTambrelMM::createMenu() {
-    myFile = addMenu(QStringLiteral("myFile"), QStringLiteral("File"));
-    myAbout = myFile->addItem(QStringLiteral("myAbout"), QStringLiteral("About"));
-    MyExit = myFile->addItem(QStringLiteral("MyExit"), QStringLiteral("Exit"));
+    ui.myFile = addMenu(QStringLiteral("myFile"), QStringLiteral("File"));
+    ui.myAbout = ui.myFile->addItem(QStringLiteral("myAbout"), QStringLiteral("About"));
+    ui.MyExit = ui.myFile->addItem(QStringLiteral("MyExit"), QStringLiteral("Exit"));
 }
 
 void frmTambrelMM::connectEvents() {
     connect(this, &Form::unloaded, this, &frmTambrelMM::releaseControls);
     connect(this, &Form::resized, this, &frmTambrelMM::Form_Resize);
-    connect(cmdDeviceWave, &formsrt::CommandButton::clicked, this,
+    connect(ui.cmdDeviceWave, &formsrt::CommandButton::clicked, this,
             &frmTambrelMM::cmdDeviceWave_Click);
-    connect(MMControl1, &media::MMControl::playClick, this, &frmTambrelMM::MMControl1_PlayClick);
-    connect(MMControl1, &media::MMControl::stopClick, this, &frmTambrelMM::MMControl1_StopClick);
-    connect(MMControl1, &media::MMControl::done, this, &frmTambrelMM::MMControl1_Done);
-    connect(MMControl1, &media::MMControl::statusUpdate, this,
+    connect(ui.MMControl1, &media::MMControl::playClick, this, &frmTambrelMM::MMControl1_PlayClick);
+    connect(ui.MMControl1, &media::MMControl::stopClick, this, &frmTambrelMM::MMControl1_StopClick);
+    connect(ui.MMControl1, &media::MMControl::done, this, &frmTambrelMM::MMControl1_Done);
+    connect(ui.MMControl1, &media::MMControl::statusUpdate, this,
             &frmTambrelMM::MMControl1_StatusUpdate);
-    connect(myAbout, &formsrt::MenuItem::clicked, this, &frmTambrelMM::myAbout_Click);
-    connect(MyExit, &formsrt::MenuItem::clicked, this, &frmTambrelMM::MyExit_Click);
+    connect(ui.myAbout, &formsrt::MenuItem::clicked, this, &frmTambrelMM::myAbout_Click);
+    connect(ui.MyExit, &formsrt::MenuItem::clicked, this, &frmTambrelMM::MyExit_Click);
 }
 
 // The controls and the device belong to the window, so unloading it, by Exit
@@ -339,23 +272,14 @@ void frmTambrelMM::connectEvents() {
 // message box, when a quit signal or a media key ends the program).
 void frmTambrelMM::releaseControls() {
     // Nothing the bar says while it closes reaches the window's handlers.
-    QObject::disconnect(MMControl1, nullptr, this, nullptr);
-    MMControl1->setCommand(QStringLiteral("close"));
+    QObject::disconnect(ui.MMControl1, nullptr, this, nullptr);
+    ui.MMControl1->setCommand(QStringLiteral("close"));
     d->marquee.reset();  // the site goes before the controls around it
     for (Control* control : controls())
         control->deleteLater();
     d->dialog.reset();
     d->browser = nullptr;
-    lblTitle = Label3 = Label2 = Label4 = lblSongsDuration = lblTimeRun = nullptr;
-    Line1 = Line2 = Line3 = nullptr;
-    lblScroll1 = nullptr;
-    cmdDeviceWave = nullptr;
-    hsbPosition = nullptr;
-    MMControl1 = nullptr;
-    txtGetWaveFile = nullptr;
-    Picture1 = nullptr;
-    WebBrowser1 = nullptr;
-    cdlCommon = nullptr;
+    ui = Ui{.myFile = ui.myFile, .myAbout = ui.myAbout, .MyExit = ui.MyExit};
 }
 
 QString frmTambrelMM::GetSongTitle(const QString& SongFile) const {
@@ -379,59 +303,60 @@ void frmTambrelMM::Form_Resize() {
 }
 
 void frmTambrelMM::cmdDeviceWave_Click() {
-    cdlCommon->setInitDir(formsrt::App::path());
-    cdlCommon->setFilter(QStringLiteral("WaveAudio (*.wav)|*.wav|"));
-    cdlCommon->setFlags(kOpenFlags);
-    cdlCommon->setMaxFileSize(kMaxNameLength);
-    cdlCommon->showOpen();
+    ui.cdlCommon->setInitDir(formsrt::App::path());
+    ui.cdlCommon->setFilter(QStringLiteral("WaveAudio (*.wav)|*.wav|"));
+    ui.cdlCommon->setFlags(kOpenFlags);
+    ui.cdlCommon->setMaxFileSize(kMaxNameLength);
+    ui.cdlCommon->showOpen();
     takeChosenName();
 }
 
 void frmTambrelMM::chooseAndPlay(const QString& file) {
-    cdlCommon->setFileName(file);
+    ui.cdlCommon->setFileName(file);
     takeChosenName();
-    MMControl1->press(media::MediaButton::Play);
+    ui.MMControl1->press(media::MediaButton::Play);
 }
 
 // What follows a choice in the Open dialog: the name it holds becomes the
 // song, its title shows, and the device opens it.
 void frmTambrelMM::takeChosenName() {
-    SongPath = cdlCommon->fileName();
-    txtGetWaveFile->setText(SongPath);
-    if (txtGetWaveFile->text().isEmpty()) {
+    SongPath = ui.cdlCommon->fileName();
+    ui.txtGetWaveFile->setText(SongPath);
+    if (ui.txtGetWaveFile->text().isEmpty()) {
         warnNoFile();
         return;
     }
     SongTitle = GetSongTitle(SongPath);
-    lblTitle->setCaption(SongTitle);
-    MMControl1->setNotify(false);
-    MMControl1->setWait(true);
-    MMControl1->setShareable(false);
-    MMControl1->setDeviceType(QStringLiteral("WaveAudio"));
-    MMControl1->setFileName(cdlCommon->fileName());
-    MMControl1->setCommand(QStringLiteral("Open"));
+    ui.lblTitle->setCaption(SongTitle);
+    ui.MMControl1->setNotify(false);
+    ui.MMControl1->setWait(true);
+    ui.MMControl1->setShareable(false);
+    ui.MMControl1->setDeviceType(QStringLiteral("WaveAudio"));
+    ui.MMControl1->setFileName(ui.cdlCommon->fileName());
+    ui.MMControl1->setCommand(QStringLiteral("Open"));
     emit songChosen();
 }
 
 void frmTambrelMM::MMControl1_PlayClick(bool& /*cancel*/) {
-    if (txtGetWaveFile->text().isEmpty()) {
+    if (ui.txtGetWaveFile->text().isEmpty()) {
         warnNoFile();
         return;
     }
-    Picture1->setVisible(true);
+    ui.Picture1->setVisible(true);
     d->browser->setVisible(true);
     PicPath = formsrt::App::path() + QStringLiteral("/ondulet.html");
-    WebBrowser1->navigate(PicPath);
-    lblTimeRun->setCaption(QStringLiteral("00:00"));
-    lblTimeRun->setVisible(true);
-    MMControl1->setUpdateInterval(kStatusInterval);
-    lblSongsDuration->setVisible(true);
-    lblSongsDuration->setCaption(QStringLiteral(" Duration:  ") + FormatTime(MMControl1->length()));
-    lblTitle->setVisible(false);
-    if (lblScroll1) {
-        lblScroll1->setProperty(formsrt::ole::dispid::kExtenderVisible, Variant::fromBool(true));
-        lblScroll1->setProperty(zyk::ids::dispid::kScrolling, Variant::fromBool(true));
-        lblScroll1->setProperty(zyk::ids::dispid::kText, Variant(SongTitle));
+    ui.WebBrowser1->navigate(PicPath);
+    ui.lblTimeRun->setCaption(QStringLiteral("00:00"));
+    ui.lblTimeRun->setVisible(true);
+    ui.MMControl1->setUpdateInterval(kStatusInterval);
+    ui.lblSongsDuration->setVisible(true);
+    ui.lblSongsDuration->setCaption(QStringLiteral(" Duration:  ") +
+                                    FormatTime(ui.MMControl1->length()));
+    ui.lblTitle->setVisible(false);
+    if (ui.lblScroll1) {
+        ui.lblScroll1->setProperty(formsrt::ole::dispid::kExtenderVisible, Variant::fromBool(true));
+        ui.lblScroll1->setProperty(zyk::ids::dispid::kScrolling, Variant::fromBool(true));
+        ui.lblScroll1->setProperty(zyk::ids::dispid::kText, Variant(SongTitle));
     }
 }
 
@@ -448,21 +373,22 @@ void frmTambrelMM::MMControl1_Done(int notifyCode) {
 }
 
 void frmTambrelMM::haltDisplay() {
-    Picture1->setVisible(false);
+    ui.Picture1->setVisible(false);
     d->browser->setVisible(false);
-    if (lblScroll1) {
-        lblScroll1->setProperty(zyk::ids::dispid::kScrolling, Variant::fromBool(false));
-        lblScroll1->setProperty(formsrt::ole::dispid::kExtenderVisible, Variant::fromBool(false));
+    if (ui.lblScroll1) {
+        ui.lblScroll1->setProperty(zyk::ids::dispid::kScrolling, Variant::fromBool(false));
+        ui.lblScroll1->setProperty(formsrt::ole::dispid::kExtenderVisible,
+                                   Variant::fromBool(false));
     }
-    lblTitle->setVisible(true);
+    ui.lblTitle->setVisible(true);
 }
 
 void frmTambrelMM::MMControl1_StatusUpdate() {
-    MMControl1->setTimeFormat(0);
-    lblTimeRun->setCaption(QStringLiteral("Elapsed Time ") + QStringLiteral(" ") +
-                           FormatTime(MMControl1->position()));
-    const std::int32_t length = MMControl1->length();
-    hsbPosition->setValue(PercentPlayed(MMControl1->position(), length));
+    ui.MMControl1->setTimeFormat(0);
+    ui.lblTimeRun->setCaption(QStringLiteral("Elapsed Time ") + QStringLiteral(" ") +
+                              FormatTime(ui.MMControl1->position()));
+    const std::int32_t length = ui.MMControl1->length();
+    ui.hsbPosition->setValue(PercentPlayed(ui.MMControl1->position(), length));
 }
 
 void frmTambrelMM::myAbout_Click() {
@@ -470,7 +396,7 @@ void frmTambrelMM::myAbout_Click() {
 }
 
 void frmTambrelMM::MyExit_Click() {
-    MMControl1->setCommand(QStringLiteral("close"));
+    ui.MMControl1->setCommand(QStringLiteral("close"));
     unload();
 }
 

@@ -61,30 +61,36 @@ public:
     QString SongTitle;
     QString PicPath;
 
-    // The controls, while the window is loaded: unloading it destroys them
-    // and leaves these null.
-    formsrt::Label* lblTitle = nullptr;
-    // The marquee; null when its class could not be created.
-    formsrt::ole::OleControlSite* lblScroll1 = nullptr;
-    formsrt::CommandButton* cmdDeviceWave = nullptr;
-    formsrt::ScrollBar* hsbPosition = nullptr;
-    formsrt::Line* Line2 = nullptr;
-    formsrt::Label* Label3 = nullptr;
-    formsrt::Line* Line1 = nullptr;
-    formsrt::Label* Label2 = nullptr;
-    formsrt::Line* Line3 = nullptr;
-    formsrt::Label* Label4 = nullptr;
-    formsrt::Label* lblSongsDuration = nullptr;
-    formsrt::Label* lblTimeRun = nullptr;
-    media::MMControl* MMControl1 = nullptr;
-    formsrt::TextBox* txtGetWaveFile = nullptr;
-    formsrt::PictureBox* Picture1 = nullptr;
-    browser::WebBrowser* WebBrowser1 = nullptr;
-    dialogs::CommonDialog* cdlCommon = nullptr;
+    // The window's controls and menu items, by the names they are stored
+    // under.
+    struct Ui {
+        // The controls, while the window is loaded: unloading it destroys
+        // them and leaves these null.
+        formsrt::Label* lblTitle = nullptr;
+        // The marquee; null when its class could not be created.
+        formsrt::ole::OleControlSite* lblScroll1 = nullptr;
+        formsrt::CommandButton* cmdDeviceWave = nullptr;
+        formsrt::ScrollBar* hsbPosition = nullptr;
+        formsrt::Line* Line2 = nullptr;
+        formsrt::Label* Label3 = nullptr;
+        formsrt::Line* Line1 = nullptr;
+        formsrt::Label* Label2 = nullptr;
+        formsrt::Line* Line3 = nullptr;
+        formsrt::Label* Label4 = nullptr;
+        formsrt::Label* lblSongsDuration = nullptr;
+        formsrt::Label* lblTimeRun = nullptr;
+        media::MMControl* MMControl1 = nullptr;
+        formsrt::TextBox* txtGetWaveFile = nullptr;
+        formsrt::PictureBox* Picture1 = nullptr;
+        browser::WebBrowser* WebBrowser1 = nullptr;
+        dialogs::CommonDialog* cdlCommon = nullptr;
 
-    formsrt::MenuItem* myFile = nullptr;
-    formsrt::MenuItem* myAbout = nullptr;
-    formsrt::MenuItem* MyExit = nullptr;
+        // The File menu, which lasts as long as the window.
+        formsrt::MenuItem* myFile = nullptr;
+        formsrt::MenuItem* myAbout = nullptr;
+        formsrt::MenuItem* MyExit = nullptr;
+    };
+    Ui ui;
 
 signals:
     // A choice has been taken and the device told to open it (whatever came

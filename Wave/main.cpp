@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     tambrel::frmAboutTambrel about;
     tambrel::frmTambrelMM main(about);
-    const formsrt::QuitSignals quitSignals([&main] { main.MyExit->action()->trigger(); });
+    const formsrt::QuitSignals quitSignals([&main] { main.ui.MyExit->action()->trigger(); });
 #ifdef TAMBREL_HAVE_MPRIS
     const tambrel::MprisService mpris(main);
 #endif

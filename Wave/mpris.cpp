@@ -85,8 +85,8 @@ struct PlayerState {
 
     // The bar goes with the window's other controls when it unloads; from
     // then on the bus has nothing to drive.
-    bool loaded() const { return window.MMControl1 != nullptr; }
-    media::MMControl& bar() const { return *window.MMControl1; }
+    bool loaded() const { return window.ui.MMControl1 != nullptr; }
+    media::MMControl& bar() const { return *window.ui.MMControl1; }
     const media::WaveDevice& device() const { return bar().device(); }
     bool open() const { return device().mode() != DeviceMode::NotOpen; }
 
@@ -202,7 +202,7 @@ public slots:
     }
     // File, Exit.
     void Quit() {
-        later(parent(), d_, [this] { window_.MyExit->action()->trigger(); });
+        later(parent(), d_, [this] { window_.ui.MyExit->action()->trigger(); });
     }
 
 private:
@@ -316,7 +316,7 @@ MprisService::MprisService(frmTambrelMM& window)
     new PlayerAdaptor(this, *d);
 
     connect(&window, &formsrt::Form::unloaded, this, [this] { leaveTheBus(); });
-    media::MMControl* bar = window.MMControl1;
+    media::MMControl* bar = window.ui.MMControl1;
     const auto check = [this] { d->queueCheck(this); };
     for (auto click :
          {&media::MMControl::prevClick, &media::MMControl::nextClick, &media::MMControl::playClick,

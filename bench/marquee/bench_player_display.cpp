@@ -92,7 +92,7 @@ public:
             const QString name = prefix + control->name();
             if (control->widget())
                 controls[control->widget()] = name;
-            if (const auto* inner = dynamic_cast<const formsrt::Container*>(control))
+            if (const formsrt::Container* inner = control->inner())
                 learn(*inner, name + QLatin1Char('.'));
         }
     }
@@ -112,7 +112,7 @@ void print(const PaintCounter& counter, double per, const char* unit) {
 }
 
 formsrt::Timer& marqueeTimer(tambrel::frmTambrelMM& form) {
-    return *form.lblScroll1->control()->widget()->findChild<formsrt::Timer*>(
+    return *form.ui.lblScroll1->control()->widget()->findChild<formsrt::Timer*>(
         QStringLiteral("tmrScroll"));
 }
 
@@ -120,7 +120,7 @@ formsrt::Timer& marqueeTimer(tambrel::frmTambrelMM& form) {
 QImage screenPixels(tambrel::frmTambrelMM& form) {
     QWidget* window = form.window();
     QImage image = window->screen()->grabWindow(window->winId()).toImage();
-    QWidget* page = form.Picture1->widget();
+    QWidget* page = form.ui.Picture1->widget();
     QPainter painter(&image);
     painter.fillRect(QRect(page->mapTo(window, QPoint(0, 0)), page->size()), Qt::black);
     return image;
@@ -156,9 +156,9 @@ std::map<QString, double> threadTimes() {
     emit timer.tick();
     const bool reading = step % 3 == 0;
     if (reading) {
-        form.MMControl1->setTo(step * 50 / 3);
-        form.MMControl1->setCommand(QStringLiteral("Seek"));
-        emit form.MMControl1->statusUpdate();
+        form.ui.MMControl1->setTo(step * 50 / 3);
+        form.ui.MMControl1->setCommand(QStringLiteral("Seek"));
+        emit form.ui.MMControl1->statusUpdate();
     }
     QApplication::processEvents();
     return reading;
@@ -171,7 +171,7 @@ int run(int steps, const QString& shots, int seconds) {
         return 1;
     PlayerWindow p;
     tambrel::frmTambrelMM& form = p.form;
-    if (!p.shown() || !chooseSong(form, song).shown || !form.lblScroll1) {
+    if (!p.shown() || !chooseSong(form, song).shown || !form.ui.lblScroll1) {
         std::fprintf(stderr, "bench_player_display: the window or the song did not come up\n");
         return 1;
     }
@@ -179,7 +179,7 @@ int run(int steps, const QString& shots, int seconds) {
     counter.learn(form, {});
     qApp->installEventFilter(&counter);
     QTest::mouseClick(barButton(form, "playButton"), Qt::LeftButton);
-    waitUntil([&] { return form.WebBrowser1->isAnimating(); });
+    waitUntil([&] { return form.ui.WebBrowser1->isAnimating(); });
     waitUntil([] { return false; }, 1);
 
     if (seconds > 0) {
@@ -204,15 +204,15 @@ int run(int steps, const QString& shots, int seconds) {
 
     // From here on, every change on the screen comes from a step.
     QTest::mouseClick(barButton(form, "pauseButton"), Qt::LeftButton);
-    form.lblScroll1->setProperty(zd::kScrolling, Variant::fromBool(false));
+    form.ui.lblScroll1->setProperty(zd::kScrolling, Variant::fromBool(false));
     // The title from its start position, whatever the timer did so far, and
     // with the size the player's layout gave it (a Reset would lay it out
     // again).
-    auto* marquee = dynamic_cast<formsrt::Container*>(form.lblScroll1->object());
+    auto* marquee = dynamic_cast<formsrt::Container*>(form.ui.lblScroll1->object());
     if (!marquee)
         return 1;
-    marquee->control(QStringLiteral("txtCredits"))->setLeft(form.lblScroll1->control()->width());
-    form.WebBrowser1->setVisible(false);
+    marquee->control(QStringLiteral("txtCredits"))->setLeft(form.ui.lblScroll1->control()->width());
+    form.ui.WebBrowser1->setVisible(false);
     waitUntil([] { return false; }, 1);
     counter.reset();
     if (!shots.isEmpty())

@@ -83,12 +83,12 @@ TEST_F(AboutWindowTest, LoadsCentredAndShowsItsCredits) {
     EXPECT_NEAR(atLoad.top(), area.top() + (area.height() - atLoad.height()) / 2, 7.5);
     EXPECT_EQ(about.scaleWidth(), 4680);
     EXPECT_EQ(about.scaleHeight(), 2280);
-    EXPECT_TRUE(about.Label4->caption().startsWith(" By:  "));
-    EXPECT_TRUE(about.Label5->caption().startsWith("Email:  "));
-    EXPECT_TRUE(about.Label6->caption().startsWith("Web Page:  "));
-    EXPECT_EQ(about.Label1->caption(), "Tambrel");
-    EXPECT_EQ(about.Label4->foreColor(), 0x000000FFu);
-    EXPECT_EQ(about.Picture1->height(), 15);
+    EXPECT_TRUE(about.ui.Label4->caption().startsWith(" By:  "));
+    EXPECT_TRUE(about.ui.Label5->caption().startsWith("Email:  "));
+    EXPECT_TRUE(about.ui.Label6->caption().startsWith("Web Page:  "));
+    EXPECT_EQ(about.ui.Label1->caption(), "Tambrel");
+    EXPECT_EQ(about.ui.Label4->foreColor(), 0x000000FFu);
+    EXPECT_EQ(about.ui.Picture1->height(), 15);
 }
 
 TEST_F(AboutWindowTest, ClosingRollsUpThenSlidesUpAndRight) {

@@ -27,7 +27,7 @@ struct PlayerLikeForm {
     Line tick{&form, "Line2"};
     TextBox path{&form, "txtGetWaveFile"};
     PictureBox picture{&form, "Picture1"};
-    CommandButton inner{&picture, "cmdInner"};
+    CommandButton inner{picture.inner(), "cmdInner"};
     CommandButton disabled{&form, "cmdDisabled"};
     ScrollBar position{&form, "hsbPosition"};
 
@@ -44,8 +44,7 @@ struct PlayerLikeForm {
 Control* focused(Form& form) {
     for (Control* c : form.allControls()) {
         QWidget* focus = QApplication::focusWidget();
-        if (focus && (c->widget() == focus || c->widget()->isAncestorOf(focus)) &&
-            !dynamic_cast<Container*>(c))
+        if (focus && (c->widget() == focus || c->widget()->isAncestorOf(focus)) && !c->inner())
             return c;
     }
     return nullptr;

@@ -97,7 +97,7 @@ TEST(Geometry, ShownFormPlacesItsControlsAndClipsThePictureBox) {
     PictureBox picture(&form, "Picture1");
     picture.setBorderStyle(0);
     picture.move(0, -360, 975, 1575);
-    Control browser(&picture, "WebBrowser1", new QWidget);
+    Control browser(picture.inner(), "WebBrowser1", new QWidget);
     browser.move(-180, -285, 1095, 1335);
 
     form.show();
@@ -120,13 +120,13 @@ TEST(Geometry, ABorderedContainerPlacesChildrenInsideItsBorder) {
     Form form("frmTest");
     PictureBox picture(&form, "Picture1");
     picture.move(0, 0, 1500, 1500);
-    Label label(&picture, "Label1");
+    Label label(picture.inner(), "Label1");
     label.move(150, 150, 300, 300);
     picture.setBorderStyle(1);
     EXPECT_EQ(label.widget()->pos(), QPoint(11, 11));
     picture.setBorderStyle(0);
     EXPECT_EQ(label.widget()->pos(), QPoint(10, 10));
-    EXPECT_EQ(picture.scaleWidth(), 1500);
+    EXPECT_EQ(picture.inner()->scaleWidth(), 1500);
 }
 
 }  // namespace

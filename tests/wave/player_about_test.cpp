@@ -35,13 +35,13 @@ TEST_F(PlayerAboutTest, OpensCentredAndOutlivesTheMainWindowUntilItCloses) {
     int frames = 0;
     tambrel::modtxtEffect::setFrameObserver([&](const auto&) { ++frames; });
 
-    p.form.myAbout->action()->trigger();
+    p.form.ui.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return p.about.visible() && frames >= 140; }));
     const QRectF area = formsrt::Screen::availableArea();
     EXPECT_NEAR(p.about.left(), area.left() + (area.width() - p.about.width()) / 2, 15);
     EXPECT_NEAR(p.about.top(), area.top() + (area.height() - p.about.height()) / 2, 15);
 
-    p.form.MyExit->action()->trigger();
+    p.form.ui.MyExit->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return !p.form.isLoaded(); }));
     EXPECT_TRUE(p.about.visible());
     EXPECT_EQ(programEnds, 0);
@@ -58,7 +58,7 @@ TEST_F(PlayerAboutTest, AboutAgainAfterAClosingLoadsItAnewAndRunsTheEffectAgain)
     ASSERT_TRUE(p.shown());
     int frames = 0;
     tambrel::modtxtEffect::setFrameObserver([&](const auto&) { ++frames; });
-    p.form.myAbout->action()->trigger();
+    p.form.ui.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return frames >= 140; }));
     p.about.unload();
     ASSERT_FALSE(p.about.isLoaded());
@@ -66,7 +66,7 @@ TEST_F(PlayerAboutTest, AboutAgainAfterAClosingLoadsItAnewAndRunsTheEffectAgain)
     p.form.window()->activateWindow();
     ASSERT_TRUE(waitUntil([&] { return p.form.window()->isActiveWindow(); }));
     frames = 0;
-    p.form.myAbout->action()->trigger();
+    p.form.ui.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return p.about.isLoaded() && frames >= 140; }));
     EXPECT_EQ(p.about.caption(), "Tambrel");
     EXPECT_EQ(p.about.scaleWidth(), 4680);
@@ -112,12 +112,12 @@ TEST_F(PlayerAboutTest, AClickClosesAtAnyDepthAndExitThenEndsTheProgram) {
             exited = true;
             p.form.window()->activateWindow();  // the user goes to the menu
             EXPECT_TRUE(QTest::qWaitForWindowActive(p.form.window()));
-            p.form.MyExit->action()->trigger();
+            p.form.ui.MyExit->action()->trigger();
             // The window system hands the activation to the window left.
             p.about.window()->activateWindow();
         }
     });
-    p.form.myAbout->action()->trigger();
+    p.form.ui.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return !p.about.isLoaded(); }));
     EXPECT_EQ(runs, 3);
     EXPECT_TRUE(exited);

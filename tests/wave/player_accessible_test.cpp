@@ -59,12 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayerAccessibleValue, ThePositionBarReadsThePercentagePlayed) {
     PlayerWindow p;
     ASSERT_TRUE(p.shown());
-    QAccessibleValueInterface* value = readerView(p.form.hsbPosition)->valueInterface();
+    QAccessibleValueInterface* value = readerView(p.form.ui.hsbPosition)->valueInterface();
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->minimumValue().toInt(), 0);
     EXPECT_EQ(value->maximumValue().toInt(), 100);
     for (int percent : {0, 25, 100}) {
-        p.form.hsbPosition->setValue(percent);
+        p.form.ui.hsbPosition->setValue(percent);
         EXPECT_EQ(value->currentValue().toInt(), percent);
     }
 }

@@ -23,7 +23,7 @@ TEST(PlayerCentring, BothWindowsCentreOnTheAreaLeftByThePanel) {
     formsrt::gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return now += 25; });
     PlayerWindow p;
     ASSERT_TRUE(p.shown());
-    p.form.myAbout->action()->trigger();
+    p.form.ui.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return p.about.visible(); }));
     // Within a pixel of the centre: a window's size in pixels may be odd.
     for (const formsrt::Form* form :

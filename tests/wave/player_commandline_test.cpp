@@ -121,20 +121,20 @@ TEST_F(PlayerCommandLine, AFileIsOpenedAndPlayedAsIfChosen) {
     ASSERT_TRUE(QFile::exists(path));
     f.chooseAndPlay(path);
     EXPECT_EQ(f.SongPath, path);
-    EXPECT_EQ(f.txtGetWaveFile->text(), path);
+    EXPECT_EQ(f.ui.txtGetWaveFile->text(), path);
     EXPECT_EQ(f.SongTitle, "Major Chord");
-    EXPECT_EQ(f.lblTitle->caption(), "Major Chord");
-    EXPECT_EQ(f.MMControl1->fileName(), path);
-    EXPECT_EQ(f.MMControl1->deviceType(), "WaveAudio");
-    ASSERT_TRUE(waitUntil([&] { return f.MMControl1->mode() == DeviceMode::Playing; }));
+    EXPECT_EQ(f.ui.lblTitle->caption(), "Major Chord");
+    EXPECT_EQ(f.ui.MMControl1->fileName(), path);
+    EXPECT_EQ(f.ui.MMControl1->deviceType(), "WaveAudio");
+    ASSERT_TRUE(waitUntil([&] { return f.ui.MMControl1->mode() == DeviceMode::Playing; }));
     // The play reaction ran.
-    EXPECT_TRUE(f.Picture1->widget()->isVisible());
+    EXPECT_TRUE(f.ui.Picture1->widget()->isVisible());
     EXPECT_EQ(f.PicPath, formsrt::App::path() + "/ondulet.html");
-    EXPECT_EQ(f.lblSongsDuration->caption(), " Duration:  00:30");
-    EXPECT_EQ(f.MMControl1->updateInterval(), 50);
-    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
-    ASSERT_NE(f.lblScroll1, nullptr);
-    EXPECT_TRUE(f.lblScroll1->control()->widget()->isVisible());
+    EXPECT_EQ(f.ui.lblSongsDuration->caption(), " Duration:  00:30");
+    EXPECT_EQ(f.ui.MMControl1->updateInterval(), 50);
+    EXPECT_FALSE(f.ui.lblTitle->widget()->isVisible());
+    ASSERT_NE(f.ui.lblScroll1, nullptr);
+    EXPECT_TRUE(f.ui.lblScroll1->control()->widget()->isVisible());
 }
 
 // A file that cannot be played gets the bar's message, naming it, under the
@@ -152,9 +152,9 @@ TEST_F(PlayerCommandLine, AMissingFileGetsTheBarsMessageNamingIt) {
     EXPECT_TRUE(messages.seen()[0].text.contains(path)) << messages.seen()[0].text.toStdString();
     EXPECT_TRUE(messages.seen()[0].text.contains("does not exist"));
     EXPECT_EQ(messages.seen()[0].title, "Tambrel");
-    EXPECT_EQ(p.form.lblTitle->caption(), "not there");
-    EXPECT_TRUE(p.form.lblTitle->widget()->isVisible());
-    EXPECT_FALSE(p.form.Picture1->widget()->isVisible());
+    EXPECT_EQ(p.form.ui.lblTitle->caption(), "not there");
+    EXPECT_TRUE(p.form.ui.lblTitle->widget()->isVisible());
+    EXPECT_FALSE(p.form.ui.Picture1->widget()->isVisible());
 }
 
 // A message box given no title of its own carries the display name too.

@@ -35,15 +35,15 @@ protected:
         ASSERT_TRUE(p.shown());
         ASSERT_TRUE(chooseSong(p.form, song).shown);
         QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+        ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
         // Held still: from here on the test makes every change itself.
         QTest::mouseClick(barButton(p.form, "pauseButton"), Qt::LeftButton);
-        p.form.MMControl1->setUpdateInterval(0);
-        p.form.lblScroll1->setProperty(zd::kScrolling, Variant::fromBool(false));
-        p.form.WebBrowser1->setVisible(false);
+        p.form.ui.MMControl1->setUpdateInterval(0);
+        p.form.ui.lblScroll1->setProperty(zd::kScrolling, Variant::fromBool(false));
+        p.form.ui.WebBrowser1->setVisible(false);
         formsrt::doEvents();
     }
-    QWidget* marquee() const { return p.form.lblScroll1->control()->widget(); }
+    QWidget* marquee() const { return p.form.ui.lblScroll1->control()->widget(); }
     formsrt::Timer& marqueeTimer() const {
         return *marquee()->findChild<formsrt::Timer*>(QStringLiteral("tmrScroll"));
     }
@@ -71,7 +71,7 @@ TEST_F(PlayerDisplay, MarqueeTicksRepaintOnlyTheMarqueesOwnSurface) {
                 outside = true;
         }
         ticksPaintingOutside += outside;
-        ticksPaintingTheBar += watch.painted.count(p.form.hsbPosition->widget()) > 0;
+        ticksPaintingTheBar += watch.painted.count(p.form.ui.hsbPosition->widget()) > 0;
     }
     EXPECT_GE(marqueePaints, 400);
     EXPECT_LE(ticksPaintingOutside, 6);

@@ -23,18 +23,18 @@ TEST(PlayerKeyboard, TabAndArrowsReachPlayPauseAndStop) {
     auto& f = p.form;
     ASSERT_TRUE(p.shown());
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
-    ASSERT_EQ(QApplication::focusWidget(), f.cmdDeviceWave->widget());
+    ASSERT_EQ(QApplication::focusWidget(), f.ui.cmdDeviceWave->widget());
     ASSERT_TRUE(chooseSong(f, song, [] {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
                 }).shown);
-    ASSERT_EQ(f.MMControl1->mode(), DeviceMode::Stopped);
+    ASSERT_EQ(f.ui.MMControl1->mode(), DeviceMode::Stopped);
     // Offscreen Qt activates no window when a modal dialog closes, where a
     // desktop gives the activation back to the player.
     f.window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
-    ASSERT_EQ(QApplication::focusWidget(), f.cmdDeviceWave->widget());
+    ASSERT_EQ(QApplication::focusWidget(), f.ui.cmdDeviceWave->widget());
 
-    const auto marqueeShown = [&] { return f.lblScroll1->control()->widget()->isVisible(); };
+    const auto marqueeShown = [&] { return f.ui.lblScroll1->control()->widget()->isVisible(); };
     struct Row {
         Qt::Key key;
         const char* focused;  // a button of the bar
@@ -61,14 +61,14 @@ TEST(PlayerKeyboard, TabAndArrowsReachPlayPauseAndStop) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus->objectName(), row.focused);
-        EXPECT_TRUE(f.MMControl1->isAncestorOf(focus));
-        EXPECT_EQ(f.MMControl1->mode(), row.mode);
+        EXPECT_TRUE(f.ui.MMControl1->isAncestorOf(focus));
+        EXPECT_EQ(f.ui.MMControl1->mode(), row.mode);
         EXPECT_EQ(marqueeShown(), row.playing);
-        EXPECT_EQ(f.lblTitle->widget()->isVisible(), !row.playing);
+        EXPECT_EQ(f.ui.lblTitle->widget()->isVisible(), !row.playing);
     }
     // The bar is one stop: Tab leaves it for the position bar.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.hsbPosition->widget());
+    EXPECT_EQ(QApplication::focusWidget(), f.ui.hsbPosition->widget());
 }
 
 }  // namespace

@@ -84,32 +84,32 @@ TEST(PlayerLayout, EveryControlInItsPlaceWithItsStartingLook) {
             EXPECT_EQ(dynamic_cast<formsrt::Label*>(c)->caption(), r.caption) << r.name;
         }
     }
-    EXPECT_EQ(f.lblTitle->foreColor(), 0x0000FFFFu);
-    EXPECT_EQ(f.lblTitle->backColor(), 0u);
-    EXPECT_EQ(f.lblTitle->borderStyle(), 1);
-    EXPECT_EQ(f.lblTitle->alignment(), 2);
-    EXPECT_EQ(f.lblTitle->font()->name(), "Digiface");
-    EXPECT_DOUBLE_EQ(f.lblTitle->font()->size(), 9.75);
-    EXPECT_EQ(f.lblSongsDuration->foreColor(), 0x00C0C0FFu);
-    EXPECT_EQ(f.lblTimeRun->foreColor(), 0x0000FF00u);
-    for (auto* percent : {f.Label3, f.Label2, f.Label4}) {
+    EXPECT_EQ(f.ui.lblTitle->foreColor(), 0x0000FFFFu);
+    EXPECT_EQ(f.ui.lblTitle->backColor(), 0u);
+    EXPECT_EQ(f.ui.lblTitle->borderStyle(), 1);
+    EXPECT_EQ(f.ui.lblTitle->alignment(), 2);
+    EXPECT_EQ(f.ui.lblTitle->font()->name(), "Digiface");
+    EXPECT_DOUBLE_EQ(f.ui.lblTitle->font()->size(), 9.75);
+    EXPECT_EQ(f.ui.lblSongsDuration->foreColor(), 0x00C0C0FFu);
+    EXPECT_EQ(f.ui.lblTimeRun->foreColor(), 0x0000FF00u);
+    for (auto* percent : {f.ui.Label3, f.ui.Label2, f.ui.Label4}) {
         EXPECT_EQ(percent->foreColor(), 0x000000FFu);
         EXPECT_EQ(percent->font()->description(), f.font()->description());
         EXPECT_EQ(percent->borderStyle(), 0);
     }
-    EXPECT_EQ(f.hsbPosition->min(), 0);
-    EXPECT_EQ(f.hsbPosition->max(), 100);
-    EXPECT_EQ(f.hsbPosition->value(), 0);
-    EXPECT_TRUE(f.cmdDeviceWave->caption().isEmpty());
-    EXPECT_EQ(f.cmdDeviceWave->picture().size(), QSize(25, 26));
-    EXPECT_EQ(f.cmdDeviceWave->toolTipText(), "Wave");
-    EXPECT_TRUE(f.txtGetWaveFile->text().isEmpty());
+    EXPECT_EQ(f.ui.hsbPosition->min(), 0);
+    EXPECT_EQ(f.ui.hsbPosition->max(), 100);
+    EXPECT_EQ(f.ui.hsbPosition->value(), 0);
+    EXPECT_TRUE(f.ui.cmdDeviceWave->caption().isEmpty());
+    EXPECT_EQ(f.ui.cmdDeviceWave->picture().size(), QSize(25, 26));
+    EXPECT_EQ(f.ui.cmdDeviceWave->toolTipText(), "Wave");
+    EXPECT_TRUE(f.ui.txtGetWaveFile->text().isEmpty());
 
     // The tick lines: 960 to 1200 under the bar, red, one pixel.
     const struct {
         formsrt::Line* line;
         double x;
-    } ticks[] = {{f.Line2, 1800}, {f.Line1, 3480}, {f.Line3, 5040}};
+    } ticks[] = {{f.ui.Line2, 1800}, {f.ui.Line1, 3480}, {f.ui.Line3, 5040}};
     for (const auto& t : ticks) {
         EXPECT_DOUBLE_EQ(t.line->x1(), t.x);
         EXPECT_DOUBLE_EQ(t.line->x2(), t.x);
@@ -121,16 +121,16 @@ TEST(PlayerLayout, EveryControlInItsPlaceWithItsStartingLook) {
     }
 
     // The browser sits inside the frame, hidden with it.
-    formsrt::Control* browser = f.Picture1->control("WebBrowser1");
+    formsrt::Control* browser = f.ui.Picture1->inner()->control("WebBrowser1");
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->widget(), f.WebBrowser1);
+    EXPECT_EQ(browser->widget(), f.ui.WebBrowser1);
     EXPECT_FALSE(browser->visible());
-    EXPECT_TRUE(f.WebBrowser1->locationUrl().isEmpty());
+    EXPECT_TRUE(f.ui.WebBrowser1->locationUrl().isEmpty());
 
     // The marquee has the title's rectangle and stays hidden.
-    ASSERT_NE(f.lblScroll1, nullptr);
-    EXPECT_EQ(pixels(f.lblScroll1->control()), QRect(72, 0, 312, 49));
-    EXPECT_FALSE(f.lblScroll1->control()->widget()->isVisible());
+    ASSERT_NE(f.ui.lblScroll1, nullptr);
+    EXPECT_EQ(pixels(f.ui.lblScroll1->control()), QRect(72, 0, 312, 49));
+    EXPECT_FALSE(f.ui.lblScroll1->control()->widget()->isVisible());
 }
 
 TEST(PlayerLayout, FocusStartsOnThePictureButtonAndTabFollowsTheOrder) {
@@ -168,7 +168,7 @@ TEST(PlayerLayout, ResizingMovesOnlyTheBrowser) {
         }
         return out;
     };
-    formsrt::Control* browser = f.Picture1->control("WebBrowser1");
+    formsrt::Control* browser = f.ui.Picture1->inner()->control("WebBrowser1");
     const auto before = places();
     for (const QSize size : {QSize(700, 300), QSize(300, 120), QSize(456, 154)}) {
         f.window()->resize(size);
@@ -187,10 +187,10 @@ TEST(PlayerLayout, ResizingMovesOnlyTheBrowser) {
 TEST(PlayerLayout, FileMenuHoldsAboutAndExit) {
     PlayerWindow p;
     ASSERT_TRUE(p.shown());
-    EXPECT_EQ(p.form.myFile->caption(), "File");
-    EXPECT_EQ(p.form.myFile->name(), "myFile");
-    EXPECT_EQ(p.form.myAbout->caption(), "About");
-    EXPECT_EQ(p.form.MyExit->caption(), "Exit");
+    EXPECT_EQ(p.form.ui.myFile->caption(), "File");
+    EXPECT_EQ(p.form.ui.myFile->name(), "myFile");
+    EXPECT_EQ(p.form.ui.myAbout->caption(), "About");
+    EXPECT_EQ(p.form.ui.MyExit->caption(), "Exit");
     const auto bars = p.form.window()->findChildren<QMenuBar*>();
     ASSERT_EQ(bars.size(), 1);
     ASSERT_EQ(bars[0]->actions().size(), 1);
@@ -204,9 +204,9 @@ TEST(PlayerLayout, FileMenuHoldsAboutAndExit) {
 TEST(PlayerLayout, AboutTwiceShowsOneWindowWithoutOwner) {
     PlayerWindow p;
     ASSERT_TRUE(p.shown());
-    p.form.myAbout->action()->trigger();
+    p.form.ui.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return p.about.visible(); }));
-    p.form.myAbout->action()->trigger();
+    p.form.ui.myAbout->action()->trigger();
     formsrt::doEvents();
     int aboutWindows = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {

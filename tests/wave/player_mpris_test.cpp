@@ -98,9 +98,9 @@ protected:
         song = dir.path() + "/Long Song.wav";
         ASSERT_TRUE(writeSilence(song, 207000));
         ASSERT_TRUE(chooseSong(p.form, song).shown);
-        ASSERT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
+        ASSERT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
     }
-    bool marqueeShown() { return p.form.lblScroll1->control()->widget()->isVisible(); }
+    bool marqueeShown() { return p.form.ui.lblScroll1->control()->widget()->isVisible(); }
 
     PlayerWindow p;
     MprisService mpris{p.form};
@@ -128,32 +128,32 @@ TEST_F(PlayerMpris, PlayPauseStopAndNextPressTheBarAsClicksDo) {
     EXPECT_EQ(shown.value("xesam:title").toString(), "Long Song");
     EXPECT_EQ(shown.value("mpris:length").toLongLong(), 207 * kSecond);
     EXPECT_EQ(shown.value("xesam:url").toString(), QUrl::fromLocalFile(song).toString());
-    ASSERT_NE(p.form.lblScroll1, nullptr);
+    ASSERT_NE(p.form.ui.lblScroll1, nullptr);
     startMonitor();
 
     call(kPlayer, "PlayPause");
-    ASSERT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+    ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
     EXPECT_EQ(status(), "Playing");
     EXPECT_TRUE(hears("'PlaybackStatus': <'Playing'>")) << heard().toStdString();
     // The play reaction ran, as for a click on Play.
     EXPECT_TRUE(marqueeShown());
-    EXPECT_TRUE(p.form.Picture1->widget()->isVisible());
-    EXPECT_EQ(p.form.lblSongsDuration->caption(), " Duration:  03:27");
-    EXPECT_FALSE(p.form.lblTitle->widget()->isVisible());
+    EXPECT_TRUE(p.form.ui.Picture1->widget()->isVisible());
+    EXPECT_EQ(p.form.ui.lblSongsDuration->caption(), " Duration:  03:27");
+    EXPECT_FALSE(p.form.ui.lblTitle->widget()->isVisible());
 
     call(kPlayer, "PlayPause");
-    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Paused; }));
+    EXPECT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Paused; }));
     EXPECT_EQ(status(), "Paused");
     EXPECT_TRUE(hears("'PlaybackStatus': <'Paused'>")) << heard().toStdString();
 
     call(kPlayer, "Stop");
-    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Stopped; }));
+    EXPECT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Stopped; }));
     EXPECT_EQ(status(), "Stopped");
     EXPECT_TRUE(hears("'PlaybackStatus': <'Stopped'>")) << heard().toStdString();
     // The halt reaction ran, as for a click on Stop.
     EXPECT_FALSE(marqueeShown());
-    EXPECT_FALSE(p.form.Picture1->widget()->isVisible());
-    EXPECT_TRUE(p.form.lblTitle->widget()->isVisible());
+    EXPECT_FALSE(p.form.ui.Picture1->widget()->isVisible());
+    EXPECT_TRUE(p.form.ui.lblTitle->widget()->isVisible());
 
     call(kPlayer, "Next");
     EXPECT_EQ(position(), 207 * kSecond);
@@ -185,8 +185,8 @@ TEST_F(PlayerMpris, OpenUriChoosesAndPlaysALocalFile) {
     const QString path = dir.path() + "/Opened.wav";
     ASSERT_TRUE(writeSilence(path, 5000));
     call(kPlayer, "OpenUri", {QUrl::fromLocalFile(path).toString()});
-    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
-    EXPECT_EQ(p.form.lblTitle->caption(), "Opened");
+    EXPECT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
+    EXPECT_EQ(p.form.ui.lblTitle->caption(), "Opened");
     EXPECT_EQ(metadata().value("xesam:title").toString(), "Opened");
     call(kPlayer, "OpenUri", {QStringLiteral("https://example.org/song.wav")});
     EXPECT_EQ(p.form.SongPath, path);
@@ -209,8 +209,8 @@ TEST_F(PlayerMpris, RaiseShowsTheWindowAndQuitIsFileExit) {
     QString commandAtUnload;
     DeviceMode modeAtUnload = DeviceMode::Playing;
     QObject::connect(&p.form, &formsrt::Form::unloading, [&](bool&) {
-        commandAtUnload = p.form.MMControl1->command();
-        modeAtUnload = p.form.MMControl1->mode();
+        commandAtUnload = p.form.ui.MMControl1->command();
+        modeAtUnload = p.form.ui.MMControl1->mode();
     });
     call(kRoot, "Quit");
     EXPECT_TRUE(waitUntil([&] { return !p.form.isLoaded(); }));
@@ -234,7 +234,7 @@ TEST(PlayerMprisNoSessionBus, ThePlayerRunsAsBeforeAndSaysNothing) {
     ASSERT_TRUE(writeSilence(song, 5000));
     ASSERT_TRUE(chooseSong(p.form, song).shown);
     QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+    EXPECT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
     EXPECT_TRUE(messages.seen().empty());
 }
 

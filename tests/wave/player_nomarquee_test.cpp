@@ -21,18 +21,18 @@ TEST(PlayerWithoutMarquee, OpensPlaysAndSaysOnceWhatIsMissing) {
     EXPECT_TRUE(text.contains(zyk::ids::kClass.toString())) << text.toStdString();
     EXPECT_TRUE(text.contains("Scroller.zykScroller")) << text.toStdString();
     EXPECT_TRUE(text.contains("libzykScroller.so")) << text.toStdString();
-    EXPECT_EQ(p.form.lblScroll1, nullptr);
-    EXPECT_TRUE(p.form.lblTitle->widget()->isVisible());
+    EXPECT_EQ(p.form.ui.lblScroll1, nullptr);
+    EXPECT_TRUE(p.form.ui.lblTitle->widget()->isVisible());
 
     const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/tone440.wav";
     ASSERT_TRUE(chooseSong(p.form, song).shown);
     QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
-    EXPECT_TRUE(p.form.Picture1->widget()->isVisible());
-    EXPECT_FALSE(p.form.lblTitle->widget()->isVisible());
-    EXPECT_EQ(p.form.lblSongsDuration->caption(), " Duration:  00:03");
+    ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
+    EXPECT_TRUE(p.form.ui.Picture1->widget()->isVisible());
+    EXPECT_FALSE(p.form.ui.lblTitle->widget()->isVisible());
+    EXPECT_EQ(p.form.ui.lblSongsDuration->caption(), " Duration:  00:03");
     QTest::mouseClick(barButton(p.form, "stopButton"), Qt::LeftButton);
-    EXPECT_TRUE(p.form.lblTitle->widget()->isVisible());
+    EXPECT_TRUE(p.form.ui.lblTitle->widget()->isVisible());
     EXPECT_EQ(messages.seen().size(), 1u);
 }
 

@@ -30,13 +30,13 @@ protected:
         ASSERT_TRUE(writeSilence(song, 207000));
         ASSERT_TRUE(p.shown());
         ASSERT_TRUE(chooseSong(p.form, song).shown);
-        ASSERT_EQ(p.form.MMControl1->length(), 207000);
+        ASSERT_EQ(p.form.ui.MMControl1->length(), 207000);
     }
     void play() {
         QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return p.form.MMControl1->mode() == DeviceMode::Playing; }));
+        ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
     }
-    bool marqueeShown() { return p.form.lblScroll1->control()->widget()->isVisible(); }
+    bool marqueeShown() { return p.form.ui.lblScroll1->control()->widget()->isVisible(); }
 
     QTemporaryDir dir;
     QString song;
@@ -45,27 +45,27 @@ protected:
 
 TEST_F(PlayerPlayback, PlayShowsTheFrameThePageTheMarqueeAndTheDuration) {
     auto& f = p.form;
-    ASSERT_NE(f.lblScroll1, nullptr);
+    ASSERT_NE(f.ui.lblScroll1, nullptr);
     play();
-    EXPECT_TRUE(f.Picture1->widget()->isVisible());
-    EXPECT_TRUE(f.WebBrowser1->isVisible());
+    EXPECT_TRUE(f.ui.Picture1->widget()->isVisible());
+    EXPECT_TRUE(f.ui.WebBrowser1->isVisible());
     EXPECT_EQ(f.PicPath, formsrt::App::path() + "/ondulet.html");
-    EXPECT_EQ(f.WebBrowser1->locationUrl(), QUrl::fromLocalFile(f.PicPath));
-    EXPECT_TRUE(waitUntil([&] { return f.WebBrowser1->isAnimating(); }));
-    EXPECT_EQ(f.lblSongsDuration->caption(), " Duration:  03:27");
-    EXPECT_TRUE(f.lblSongsDuration->visible());
-    EXPECT_TRUE(f.lblTimeRun->visible());
-    EXPECT_EQ(f.MMControl1->updateInterval(), 50);
-    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
+    EXPECT_EQ(f.ui.WebBrowser1->locationUrl(), QUrl::fromLocalFile(f.PicPath));
+    EXPECT_TRUE(waitUntil([&] { return f.ui.WebBrowser1->isAnimating(); }));
+    EXPECT_EQ(f.ui.lblSongsDuration->caption(), " Duration:  03:27");
+    EXPECT_TRUE(f.ui.lblSongsDuration->visible());
+    EXPECT_TRUE(f.ui.lblTimeRun->visible());
+    EXPECT_EQ(f.ui.MMControl1->updateInterval(), 50);
+    EXPECT_FALSE(f.ui.lblTitle->widget()->isVisible());
 
     EXPECT_TRUE(marqueeShown());
-    EXPECT_TRUE(f.lblScroll1->property(zd::kScrolling).toBool());
-    EXPECT_EQ(f.lblScroll1->property(zd::kText).toString(), "Long Song");
+    EXPECT_TRUE(f.ui.lblScroll1->property(zd::kScrolling).toBool());
+    EXPECT_EQ(f.ui.lblScroll1->property(zd::kText).toString(), "Long Song");
     // The title moves: two looks of the marquee a while apart differ.
-    const QImage first = f.lblScroll1->control()->widget()->grab().toImage();
+    const QImage first = f.ui.lblScroll1->control()->widget()->grab().toImage();
     QImage later = first;
     EXPECT_TRUE(waitUntil([&] {
-        later = f.lblScroll1->control()->widget()->grab().toImage();
+        later = f.ui.lblScroll1->control()->widget()->grab().toImage();
         return later != first;
     }));
 }
@@ -74,21 +74,21 @@ TEST_F(PlayerPlayback, StatusShowsElapsedTimeAndPercentPlayed) {
     auto& f = p.form;
     play();
     // Before the first status notification the time stands alone.
-    EXPECT_EQ(f.lblTimeRun->caption(), "00:00");
+    EXPECT_EQ(f.ui.lblTimeRun->caption(), "00:00");
     QTest::mouseClick(barButton(f, "pauseButton"), Qt::LeftButton);
-    f.MMControl1->setTo(65000);
-    f.MMControl1->setCommand("Seek");
-    ASSERT_EQ(f.MMControl1->position(), 65000);
+    f.ui.MMControl1->setTo(65000);
+    f.ui.MMControl1->setCommand("Seek");
+    ASSERT_EQ(f.ui.MMControl1->position(), 65000);
     // Paused, the status notices keep coming while the file is open.
-    ASSERT_TRUE(waitUntil([&] { return f.lblTimeRun->caption() == "Elapsed Time  01:05"; }))
-        << f.lblTimeRun->caption().toStdString();
-    EXPECT_EQ(f.hsbPosition->value(), 31);  // 65000 / 207000 = 31.4 %
-    EXPECT_EQ(f.MMControl1->timeFormat(), 0);
+    ASSERT_TRUE(waitUntil([&] { return f.ui.lblTimeRun->caption() == "Elapsed Time  01:05"; }))
+        << f.ui.lblTimeRun->caption().toStdString();
+    EXPECT_EQ(f.ui.hsbPosition->value(), 31);  // 65000 / 207000 = 31.4 %
+    EXPECT_EQ(f.ui.MMControl1->timeFormat(), 0);
 
-    f.MMControl1->setTo(207000);
-    f.MMControl1->setCommand("Seek");
-    ASSERT_TRUE(waitUntil([&] { return f.hsbPosition->value() == 100; }));
-    EXPECT_EQ(f.lblTimeRun->caption(), "Elapsed Time  03:27");
+    f.ui.MMControl1->setTo(207000);
+    f.ui.MMControl1->setCommand("Seek");
+    ASSERT_TRUE(waitUntil([&] { return f.ui.hsbPosition->value() == 100; }));
+    EXPECT_EQ(f.ui.lblTimeRun->caption(), "Elapsed Time  03:27");
 }
 
 // The status notices go on after Stop and keep showing where the song
@@ -96,32 +96,32 @@ TEST_F(PlayerPlayback, StatusShowsElapsedTimeAndPercentPlayed) {
 TEST_F(PlayerPlayback, StopTakesTheDisplayDownAndKeepsCaptionsAndBar) {
     auto& f = p.form;
     play();
-    ASSERT_TRUE(waitUntil([&] { return f.lblTimeRun->caption().startsWith("Elapsed Time  "); }));
+    ASSERT_TRUE(waitUntil([&] { return f.ui.lblTimeRun->caption().startsWith("Elapsed Time  "); }));
     QTest::mouseClick(barButton(f, "pauseButton"), Qt::LeftButton);
-    f.MMControl1->setTo(103500);
-    f.MMControl1->setCommand("Seek");
-    ASSERT_TRUE(waitUntil([&] { return f.hsbPosition->value() == 50; }));
-    const QString elapsed = f.lblTimeRun->caption();
+    f.ui.MMControl1->setTo(103500);
+    f.ui.MMControl1->setCommand("Seek");
+    ASSERT_TRUE(waitUntil([&] { return f.ui.hsbPosition->value() == 50; }));
+    const QString elapsed = f.ui.lblTimeRun->caption();
     EXPECT_EQ(elapsed, "Elapsed Time  01:44");
 
     QTest::mouseClick(barButton(f, "stopButton"), Qt::LeftButton);
     int notices = 0;
-    QObject::connect(f.MMControl1, &tambrel::media::MMControl::statusUpdate, [&] { ++notices; });
+    QObject::connect(f.ui.MMControl1, &tambrel::media::MMControl::statusUpdate, [&] { ++notices; });
     ASSERT_TRUE(waitUntil([&] { return notices >= 3; }));
-    EXPECT_FALSE(f.Picture1->widget()->isVisible());
-    EXPECT_FALSE(f.Picture1->control("WebBrowser1")->visible());
+    EXPECT_FALSE(f.ui.Picture1->widget()->isVisible());
+    EXPECT_FALSE(f.ui.Picture1->inner()->control("WebBrowser1")->visible());
     EXPECT_FALSE(marqueeShown());
-    EXPECT_FALSE(f.lblScroll1->property(zd::kScrolling).toBool());
-    EXPECT_TRUE(f.lblTitle->widget()->isVisible());
-    EXPECT_EQ(f.lblTitle->caption(), "Long Song");
-    EXPECT_EQ(f.lblSongsDuration->caption(), " Duration:  03:27");
-    EXPECT_TRUE(f.lblSongsDuration->visible());
-    EXPECT_EQ(f.lblTimeRun->caption(), elapsed);
-    EXPECT_EQ(f.hsbPosition->value(), 50);
-    EXPECT_EQ(f.WebBrowser1->locationUrl(), QUrl::fromLocalFile(f.PicPath));
+    EXPECT_FALSE(f.ui.lblScroll1->property(zd::kScrolling).toBool());
+    EXPECT_TRUE(f.ui.lblTitle->widget()->isVisible());
+    EXPECT_EQ(f.ui.lblTitle->caption(), "Long Song");
+    EXPECT_EQ(f.ui.lblSongsDuration->caption(), " Duration:  03:27");
+    EXPECT_TRUE(f.ui.lblSongsDuration->visible());
+    EXPECT_EQ(f.ui.lblTimeRun->caption(), elapsed);
+    EXPECT_EQ(f.ui.hsbPosition->value(), 50);
+    EXPECT_EQ(f.ui.WebBrowser1->locationUrl(), QUrl::fromLocalFile(f.PicPath));
 
     play();
-    EXPECT_GE(f.MMControl1->position(), 103500);
+    EXPECT_GE(f.ui.MMControl1->position(), 103500);
     EXPECT_TRUE(marqueeShown());
 }
 
@@ -131,16 +131,16 @@ TEST_F(PlayerPlayback, PauseTogglesAndTheDisplayStays) {
     play();
     QToolButton* pause = barButton(f, "pauseButton");
     QTest::mouseClick(pause, Qt::LeftButton);
-    EXPECT_EQ(f.MMControl1->mode(), DeviceMode::Paused);
+    EXPECT_EQ(f.ui.MMControl1->mode(), DeviceMode::Paused);
     EXPECT_TRUE(pause->isChecked());
-    const std::int32_t pausedAt = f.MMControl1->position();
+    const std::int32_t pausedAt = f.ui.MMControl1->position();
     QTest::mouseClick(pause, Qt::LeftButton);
-    ASSERT_EQ(f.MMControl1->mode(), DeviceMode::Playing);
+    ASSERT_EQ(f.ui.MMControl1->mode(), DeviceMode::Playing);
     EXPECT_FALSE(pause->isChecked());
-    ASSERT_TRUE(waitUntil([&] { return f.MMControl1->position() > pausedAt; }));
+    ASSERT_TRUE(waitUntil([&] { return f.ui.MMControl1->position() > pausedAt; }));
     EXPECT_TRUE(marqueeShown());
-    EXPECT_TRUE(f.Picture1->widget()->isVisible());
-    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
+    EXPECT_TRUE(f.ui.Picture1->widget()->isVisible());
+    EXPECT_FALSE(f.ui.lblTitle->widget()->isVisible());
 }
 
 TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {
@@ -150,9 +150,9 @@ TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {
     ASSERT_TRUE(chooseSong(f, shortSong).shown);
     play();
     EXPECT_TRUE(marqueeShown());
-    ASSERT_TRUE(waitUntil([&] { return f.lblTitle->widget()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return f.ui.lblTitle->widget()->isVisible(); }));
     EXPECT_FALSE(marqueeShown());
-    EXPECT_FALSE(f.Picture1->widget()->isVisible());
+    EXPECT_FALSE(f.ui.Picture1->widget()->isVisible());
 }
 
 // The bar tells why; the display comes down as at the end.
@@ -163,9 +163,9 @@ TEST_F(PlayerPlayback, SongFailingWhileItPlaysTakesTheDisplayDown) {
     EXPECT_TRUE(marqueeShown());
     ASSERT_TRUE(QFile::resize(song, 4000));
     ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
-    ASSERT_TRUE(waitUntil([&] { return f.lblTitle->widget()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return f.ui.lblTitle->widget()->isVisible(); }));
     EXPECT_FALSE(marqueeShown());
-    EXPECT_FALSE(f.Picture1->widget()->isVisible());
+    EXPECT_FALSE(f.ui.Picture1->widget()->isVisible());
 }
 
 // A new song chosen while one plays replaces the file and the title behind
@@ -177,16 +177,16 @@ TEST_F(PlayerPlayback, ChoosingASongWhileOnePlaysKeepsTheMarqueeUntilPlay) {
     ASSERT_TRUE(writeSilence(next, 1000));
     ASSERT_TRUE(chooseSong(f, next).shown);
     formsrt::doEvents();
-    EXPECT_EQ(f.MMControl1->fileName(), next);
-    EXPECT_EQ(f.MMControl1->length(), 1000);
-    EXPECT_EQ(f.lblTitle->caption(), "Next Song");
-    EXPECT_FALSE(f.lblTitle->widget()->isVisible());
+    EXPECT_EQ(f.ui.MMControl1->fileName(), next);
+    EXPECT_EQ(f.ui.MMControl1->length(), 1000);
+    EXPECT_EQ(f.ui.lblTitle->caption(), "Next Song");
+    EXPECT_FALSE(f.ui.lblTitle->widget()->isVisible());
     EXPECT_TRUE(marqueeShown());
-    EXPECT_EQ(f.lblScroll1->property(zd::kText).toString(), "Long Song");
-    EXPECT_TRUE(f.Picture1->widget()->isVisible());
+    EXPECT_EQ(f.ui.lblScroll1->property(zd::kText).toString(), "Long Song");
+    EXPECT_TRUE(f.ui.Picture1->widget()->isVisible());
 
     play();
-    EXPECT_EQ(f.lblScroll1->property(zd::kText).toString(), "Next Song");
+    EXPECT_EQ(f.ui.lblScroll1->property(zd::kText).toString(), "Next Song");
 }
 
 TEST_F(PlayerPlayback, ExitSendsCloseThenUnloads) {
@@ -195,10 +195,10 @@ TEST_F(PlayerPlayback, ExitSendsCloseThenUnloads) {
     QString commandAtUnload;
     DeviceMode modeAtUnload = DeviceMode::Playing;
     QObject::connect(&f, &formsrt::Form::unloading, [&](bool&) {
-        commandAtUnload = f.MMControl1->command();
-        modeAtUnload = f.MMControl1->mode();
+        commandAtUnload = f.ui.MMControl1->command();
+        modeAtUnload = f.ui.MMControl1->mode();
     });
-    f.MyExit->action()->trigger();
+    f.ui.MyExit->action()->trigger();
     EXPECT_EQ(commandAtUnload.toLower(), "close");
     EXPECT_EQ(modeAtUnload, DeviceMode::NotOpen);
     EXPECT_FALSE(f.isLoaded());
@@ -210,14 +210,14 @@ TEST_F(PlayerPlayback, CloseBoxSendsNoClose) {
     QString commandAtUnload;
     DeviceMode modeAtUnload = DeviceMode::NotOpen;
     QObject::connect(&f, &formsrt::Form::unloading, [&](bool&) {
-        commandAtUnload = f.MMControl1->command();
-        modeAtUnload = f.MMControl1->mode();
+        commandAtUnload = f.ui.MMControl1->command();
+        modeAtUnload = f.ui.MMControl1->mode();
     });
     f.window()->close();
     EXPECT_FALSE(f.isLoaded());
     EXPECT_EQ(commandAtUnload.toLower(), "open");
     EXPECT_EQ(modeAtUnload, DeviceMode::Stopped);
-    EXPECT_EQ(f.MMControl1, nullptr);  // the bar went with the window
+    EXPECT_EQ(f.ui.MMControl1, nullptr);  // the bar went with the window
 }
 
 }  // namespace

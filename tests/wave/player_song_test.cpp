@@ -30,23 +30,23 @@ TEST(PlayerSong, ChoosingAFileShowsItsTitleAndOpensIt) {
     ASSERT_EQ(seen.filters.size(), 1);  // the one file type
     EXPECT_TRUE(seen.filters[0].startsWith("WaveAudio (*.wav)")) << seen.filters[0].toStdString();
     EXPECT_EQ(seen.mode, QFileDialog::AnyFile);  // a typed name need not exist
-    EXPECT_EQ(p.form.cdlCommon->flags(), 0x280200);
-    EXPECT_EQ(p.form.cdlCommon->maxFileSize(), 3000);
-    EXPECT_EQ(p.form.cdlCommon->filter(), "WaveAudio (*.wav)|*.wav|");
+    EXPECT_EQ(p.form.ui.cdlCommon->flags(), 0x280200);
+    EXPECT_EQ(p.form.ui.cdlCommon->maxFileSize(), 3000);
+    EXPECT_EQ(p.form.ui.cdlCommon->filter(), "WaveAudio (*.wav)|*.wav|");
 
     EXPECT_EQ(p.form.SongPath, path);
-    EXPECT_EQ(p.form.txtGetWaveFile->text(), path);
+    EXPECT_EQ(p.form.ui.txtGetWaveFile->text(), path);
     EXPECT_EQ(p.form.SongTitle, "Major Chord");
-    EXPECT_EQ(p.form.lblTitle->caption(), "Major Chord");
-    EXPECT_EQ(p.form.MMControl1->fileName(), path);
-    EXPECT_EQ(p.form.MMControl1->deviceType(), "WaveAudio");
-    EXPECT_EQ(p.form.MMControl1->command().toLower(), "open");
-    EXPECT_FALSE(p.form.MMControl1->notify());
-    EXPECT_TRUE(p.form.MMControl1->wait());
-    EXPECT_FALSE(p.form.MMControl1->shareable());
-    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
-    EXPECT_EQ(p.form.MMControl1->length(), 30000);
-    EXPECT_FALSE(p.form.txtGetWaveFile->visible());
+    EXPECT_EQ(p.form.ui.lblTitle->caption(), "Major Chord");
+    EXPECT_EQ(p.form.ui.MMControl1->fileName(), path);
+    EXPECT_EQ(p.form.ui.MMControl1->deviceType(), "WaveAudio");
+    EXPECT_EQ(p.form.ui.MMControl1->command().toLower(), "open");
+    EXPECT_FALSE(p.form.ui.MMControl1->notify());
+    EXPECT_TRUE(p.form.ui.MMControl1->wait());
+    EXPECT_FALSE(p.form.ui.MMControl1->shareable());
+    EXPECT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_EQ(p.form.ui.MMControl1->length(), 30000);
+    EXPECT_FALSE(p.form.ui.txtGetWaveFile->visible());
 }
 
 TEST(PlayerSong, TypedNameOfAMissingFileIsTakenAsChosen) {
@@ -56,10 +56,10 @@ TEST(PlayerSong, TypedNameOfAMissingFileIsTakenAsChosen) {
     const QString path = dir.path() + "/not there.wav";
     MessageWatch messages;  // the bar says nothing on open; the player neither
     ASSERT_TRUE(chooseSong(p.form, path).shown);
-    EXPECT_EQ(p.form.lblTitle->caption(), "not there");
-    EXPECT_EQ(p.form.MMControl1->fileName(), path);
-    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::NotOpen);
-    EXPECT_NE(p.form.MMControl1->error(), 0);
+    EXPECT_EQ(p.form.ui.lblTitle->caption(), "not there");
+    EXPECT_EQ(p.form.ui.MMControl1->fileName(), path);
+    EXPECT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::NotOpen);
+    EXPECT_NE(p.form.ui.MMControl1->error(), 0);
     EXPECT_TRUE(messages.seen().empty());
 }
 
@@ -76,11 +76,11 @@ TEST(PlayerSong, CancellingWarnsAndKeepsTitleAndDevice) {
     EXPECT_EQ(messages.seen()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(messages.seen()[0].buttons, QMessageBox::Ok);
     EXPECT_TRUE(p.form.SongPath.isEmpty());
-    EXPECT_TRUE(p.form.txtGetWaveFile->text().isEmpty());
+    EXPECT_TRUE(p.form.ui.txtGetWaveFile->text().isEmpty());
     EXPECT_EQ(p.form.SongTitle, "tone440");
-    EXPECT_EQ(p.form.lblTitle->caption(), "tone440");
-    EXPECT_EQ(p.form.MMControl1->fileName(), path);
-    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_EQ(p.form.ui.lblTitle->caption(), "tone440");
+    EXPECT_EQ(p.form.ui.MMControl1->fileName(), path);
+    EXPECT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
 }
 
 TEST(PlayerSong, ANameThatLooksLikeMarkupIsShownAsWritten) {
@@ -95,7 +95,7 @@ TEST(PlayerSong, ANameThatLooksLikeMarkupIsShownAsWritten) {
         f.write("only words, no sound");
     }
     ASSERT_TRUE(chooseSong(p.form, path).shown);
-    EXPECT_EQ(p.form.lblTitle->caption(), title);
+    EXPECT_EQ(p.form.ui.lblTitle->caption(), title);
     MessageWatch messages;
     QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
@@ -104,7 +104,7 @@ TEST(PlayerSong, ANameThatLooksLikeMarkupIsShownAsWritten) {
         QString shown;
     } texts[] = {
         {"the bar's message", messages.seen()[0].shown},
-        {"the bar's tool tip", asShown(p.form.MMControl1->toolTip())},
+        {"the bar's tool tip", asShown(p.form.ui.MMControl1->toolTip())},
         {"the Play button's tool tip", asShown(barButton(p.form, "playButton")->toolTip())},
     };
     for (const auto& t : texts)
@@ -130,7 +130,7 @@ TEST(PlayerSong, APathOverTheDialogsLimitIsRefusedWithTheReason) {
         << messages.seen()[0].shown.toStdString();
     EXPECT_EQ(messages.seen()[1].text, "You Must Select a File to Play");
     EXPECT_TRUE(p.form.SongPath.isEmpty());
-    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::NotOpen);
+    EXPECT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::NotOpen);
 }
 
 TEST(PlayerSong, PlayWithNoFileWarnsAndChangesNothing) {
@@ -138,10 +138,11 @@ TEST(PlayerSong, PlayWithNoFileWarnsAndChangesNothing) {
     ASSERT_TRUE(p.shown());
     auto& f = p.form;
     const auto snapshot = [&] {
-        return std::tuple(f.lblTitle->caption(), f.lblTitle->visible(), f.lblTimeRun->caption(),
-                          f.lblSongsDuration->caption(), f.Picture1->visible(),
-                          f.lblScroll1 ? f.lblScroll1->control()->visible() : false,
-                          f.hsbPosition->value(), f.MMControl1->updateInterval(), f.PicPath);
+        return std::tuple(f.ui.lblTitle->caption(), f.ui.lblTitle->visible(),
+                          f.ui.lblTimeRun->caption(), f.ui.lblSongsDuration->caption(),
+                          f.ui.Picture1->visible(),
+                          f.ui.lblScroll1 ? f.ui.lblScroll1->control()->visible() : false,
+                          f.ui.hsbPosition->value(), f.ui.MMControl1->updateInterval(), f.PicPath);
     };
     const auto before = snapshot();
     MessageWatch messages;

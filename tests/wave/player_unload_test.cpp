@@ -62,19 +62,19 @@ TEST_P(PlayerUnload, DestroysTheControlsAndStopsTheSoundAtOnce) {
     ASSERT_TRUE(writeSilence(song, 60000));
     ASSERT_TRUE(chooseSong(f, song).shown);
     QTest::mouseClick(barButton(f, "playButton"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return f.MMControl1->mode() == DeviceMode::Playing; }));
-    ASSERT_TRUE(waitUntil([&] { return f.WebBrowser1->isAnimating(); }));
+    ASSERT_TRUE(waitUntil([&] { return f.ui.MMControl1->mode() == DeviceMode::Playing; }));
+    ASSERT_TRUE(waitUntil([&] { return f.ui.WebBrowser1->isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return written() > 0; }));
-    f.myAbout->action()->trigger();
+    f.ui.myAbout->action()->trigger();
     ASSERT_TRUE(waitUntil([&] { return p->about.visible(); }));
 
-    const QPointer<QWidget> bar = f.MMControl1;
-    const QPointer<QWidget> browser = f.WebBrowser1;
-    ASSERT_NE(f.lblScroll1, nullptr);
-    const QPointer<QWidget> marquee = f.lblScroll1->control()->widget();
+    const QPointer<QWidget> bar = f.ui.MMControl1;
+    const QPointer<QWidget> browser = f.ui.WebBrowser1;
+    ASSERT_NE(f.ui.lblScroll1, nullptr);
+    const QPointer<QWidget> marquee = f.ui.lblScroll1->control()->widget();
     QString commandAtUnload;
     QObject::connect(&f, &formsrt::Form::unloading,
-                     [&](bool&) { commandAtUnload = f.MMControl1->command(); });
+                     [&](bool&) { commandAtUnload = f.ui.MMControl1->command(); });
     GetParam().unload(f);
 
     EXPECT_EQ(commandAtUnload.toLower(), GetParam().commandAtUnload);
@@ -84,8 +84,8 @@ TEST_P(PlayerUnload, DestroysTheControlsAndStopsTheSoundAtOnce) {
     EXPECT_TRUE(bar.isNull());
     EXPECT_TRUE(browser.isNull());
     EXPECT_TRUE(marquee.isNull());
-    EXPECT_EQ(f.MMControl1, nullptr);
-    EXPECT_EQ(f.lblScroll1, nullptr);
+    EXPECT_EQ(f.ui.MMControl1, nullptr);
+    EXPECT_EQ(f.ui.lblScroll1, nullptr);
     // Once the output has let go of what it held, nothing more is played.
     letRun(500);
     const qint64 afterUnload = written();
@@ -100,7 +100,7 @@ TEST_P(PlayerUnload, DestroysTheControlsAndStopsTheSoundAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, PlayerUnload,
-    testing::Values(Way{"Exit", [](tambrel::frmTambrelMM& f) { f.MyExit->action()->trigger(); },
+    testing::Values(Way{"Exit", [](tambrel::frmTambrelMM& f) { f.ui.MyExit->action()->trigger(); },
                         "close"},
                     Way{"CloseBox", [](tambrel::frmTambrelMM& f) { f.window()->close(); }, "open"}),
     [](const auto& way) { return std::string(way.param.name); });

@@ -160,12 +160,12 @@ inline DialogSeen chooseSong(frmTambrelMM& form, const QString& name,
     if (press)
         press();
     else
-        QTest::mouseClick(form.cmdDeviceWave->widget(), Qt::LeftButton);
+        QTest::mouseClick(form.ui.cmdDeviceWave->widget(), Qt::LeftButton);
     return seen;
 }
 
 inline QToolButton* barButton(frmTambrelMM& form, const char* name) {
-    return form.MMControl1->findChild<QToolButton*>(QString::fromLatin1(name));
+    return form.ui.MMControl1->findChild<QToolButton*>(QString::fromLatin1(name));
 }
 
 // A PCM WAV of silence, 8 kHz mono 8-bit: 8 bytes a millisecond.

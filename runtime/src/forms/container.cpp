@@ -108,7 +108,7 @@ std::vector<Control*> Container::allControls() const {
     std::vector<Control*> all;
     for (Control* c : d->controls) {
         all.push_back(c);
-        if (const auto* inner = dynamic_cast<const Container*>(c)) {
+        if (const Container* inner = c->inner()) {
             const auto nested = inner->allControls();
             all.insert(all.end(), nested.begin(), nested.end());
         }

@@ -171,7 +171,7 @@ QWidget* Control::focusTarget() const {
         return w;
     // A container's controls are tab stops of their own; a wrapped composite
     // widget takes the focus on its first part that accepts it.
-    if (dynamic_cast<const Container*>(this))
+    if (inner())
         return nullptr;
     const auto children = w->findChildren<QWidget*>();
     for (QWidget* child : children) {

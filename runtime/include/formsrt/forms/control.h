@@ -81,6 +81,10 @@ public:
     OleColor foreColor() const;
     void setForeColor(OleColor color);
 
+    // The container this control's own controls sit on (a picture box's);
+    // nullptr for a control that holds none.
+    virtual Container* inner() const { return nullptr; }
+
 signals:
     void gotFocus();
     void lostFocus();

@@ -1,0 +1,126 @@
+#pragma once
+// A window's controls written as data: one row type per kind of control, each
+// field named, and add() to create the control a row describes on a
+// container. Rows are constant tables; places and sizes are twips. A field
+// left out keeps what a new control of its kind has.
+
+#include <cstdint>
+#include <optional>
+
+#include <formsrt/core/font.h>
+#include <formsrt/forms/color.h>
+#include <formsrt/formsrt_export.h>
+
+class QPixmap;
+class QWidget;
+
+namespace formsrt {
+class CommandButton;
+class Container;
+class Control;
+class Image;
+class Label;
+class Line;
+class PictureBox;
+class ScrollBar;
+class TextBox;
+}  // namespace formsrt
+
+namespace formsrt::ui {
+
+struct Rect {
+    double left, top, width, height;
+};
+struct Point {
+    double x, y;
+};
+
+// A font for one control; without one, the control keeps its copy of its
+// container's font.
+struct FORMSRT_EXPORT FontSpec {
+    const char* name;
+    double size;       // points
+    int weight = 400;  // 400 normal, 700 bold
+
+    FontDescription description() const;
+};
+
+// Pictures come from a function: they cannot be built before the program's
+// application object is.
+using PictureSource = QPixmap (*)();
+
+struct Label {
+    const char* name;
+    Rect at;
+    const char* caption = "";
+    std::optional<OleColor> fore = {};
+    std::optional<OleColor> back = {};
+    int border = 0;     // 0 none, 1 fixed single
+    int alignment = 0;  // 0 left, 1 right, 2 centre
+    std::optional<FontSpec> font = {};
+    bool autoSize = false;
+    bool visible = true;
+};
+
+// Placed by its end points.
+struct Line {
+    const char* name;
+    Point from, to;
+    OleColor color;
+    bool visible = true;
+};
+
+// A command button that shows a picture instead of a caption.
+struct PictureButton {
+    const char* name;
+    Rect at;
+    PictureSource picture;
+    const char* toolTip = "";
+    bool visible = true;
+};
+
+struct ScrollBar {
+    const char* name;
+    Rect at;
+    std::int16_t min = 0, max = 32767, value = 0;
+    bool visible = true;
+};
+
+struct TextBox {
+    const char* name;
+    Rect at;
+    bool visible = true;
+};
+
+struct PictureBox {
+    const char* name;
+    Rect at;
+    std::optional<OleColor> back = {};
+    int border = 1;  // 0 none, 1 fixed single
+    bool visible = true;
+};
+
+struct Image {
+    const char* name;
+    Rect at;
+    PictureSource picture;
+};
+
+// Any widget held as a control: a component, a bar, a browser.
+struct Hosted {
+    const char* name;
+    Rect at;
+    bool visible = true;
+};
+
+FORMSRT_EXPORT formsrt::Label* add(Container& on, const Label& row);
+FORMSRT_EXPORT formsrt::Line* add(Container& on, const Line& row);
+FORMSRT_EXPORT formsrt::CommandButton* add(Container& on, const PictureButton& row);
+FORMSRT_EXPORT formsrt::ScrollBar* add(Container& on, const ScrollBar& row);
+FORMSRT_EXPORT formsrt::TextBox* add(Container& on, const TextBox& row);
+FORMSRT_EXPORT formsrt::PictureBox* add(Container& on, const PictureBox& row);
+FORMSRT_EXPORT formsrt::Image* add(Container& on, const Image& row);
+// Takes ownership of widget.
+FORMSRT_EXPORT Control* add(Container& on, const Hosted& row, QWidget* widget);
+
+}  // namespace formsrt::ui
