@@ -39,7 +39,8 @@ Variant PropertyBagAccess::ReadProperty(const QString& name, const Variant& defa
         return defaultValue;
     if (!succeeded(hr)) {
         throw RuntimeError(
-            57, QStringLiteral("Device I/O error: reading \"%1\": %2").arg(name, hresultText(hr)));
+            static_cast<int>(ErrorNumber::DeviceIOError),
+            QStringLiteral("Device I/O error: reading \"%1\": %2").arg(name, hresultText(hr)));
     }
     return value;
 }
@@ -51,7 +52,8 @@ void PropertyBagAccess::WriteProperty(const QString& name, const Variant& value,
     const HResult hr = bag_->write(name, value);
     if (!succeeded(hr)) {
         throw RuntimeError(
-            57, QStringLiteral("Device I/O error: writing \"%1\": %2").arg(name, hresultText(hr)));
+            static_cast<int>(ErrorNumber::DeviceIOError),
+            QStringLiteral("Device I/O error: writing \"%1\": %2").arg(name, hresultText(hr)));
     }
 }
 

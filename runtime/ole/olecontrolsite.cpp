@@ -278,7 +278,8 @@ void OleControlSite::setProperty(DispId id, const Variant& value) {
     Control* c = d->control.get();
     switch (id) {
         case dispid::kExtenderName:
-            throw RuntimeError(383, QStringLiteral("'Name' property is read-only"));
+            throw RuntimeError(static_cast<int>(ErrorNumber::PropertyReadOnly),
+                               QStringLiteral("'Name' property is read-only"));
         case dispid::kExtenderVisible:
             setVisible(value.toBool());
             return;

@@ -29,8 +29,15 @@ constexpr VersionEntry kVersion[] = {
 #endif
 };
 
+// A module built for the next version of the interface, which hosts refuse.
+#ifdef GAUGE_OTHER_ABI
+constexpr std::uint32_t kBuiltFor = ModuleInfo::kAbiVersion + 1;
+#else
+constexpr std::uint32_t kBuiltFor = ModuleInfo::kAbiVersion;
+#endif
+
 constexpr ModuleInfo kModuleInfo{
-    ModuleInfo::kAbiVersion,
+    kBuiltFor,
     {gauge::kLibraryId,
      "FormsrtTest",
      "Hosting test controls",
