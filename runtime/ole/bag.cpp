@@ -4,18 +4,6 @@
 
 namespace formsrt::ole {
 
-HResult PropertyBagAdapter::queryInterface(const Guid& interfaceId, void** object) noexcept {
-    if (!object)
-        return HResult::Pointer;
-    if (interfaceId == IUnknown::iid || interfaceId == IPropertyBag::iid) {
-        *object = static_cast<IPropertyBag*>(this);
-        addRef();
-        return HResult::Ok;
-    }
-    *object = nullptr;
-    return HResult::NoInterface;
-}
-
 HResult PropertyBagAdapter::read(const QString& name, Variant* value) noexcept {
     if (!value)
         return HResult::Pointer;

@@ -8,6 +8,7 @@
 #include "core/units.h"
 #include "forms/color.h"
 #include "ole/bag.h"
+#include "ole/comobject.h"
 #include "ole/loader.h"
 
 namespace formsrt::ole {
@@ -16,7 +17,7 @@ namespace {
 
 // The host's half of the embedding: the site the control calls, and the
 // sink its events arrive at. Lives as long as the control holds it.
-class SiteObject final : public IControlSite, public IDispatch {
+class SiteObject final : public ComObject<IControlSite, IDispatch> {
 public:
     explicit SiteObject(OleControlSite* owner, Container* container, bool userMode)
         : owner_(owner), container_(container), userMode_(userMode) {}
@@ -25,28 +26,6 @@ public:
     void detach() { owner_ = nullptr; }
     std::function<void(DispId)> onChange;
     std::function<void(DispId, std::span<const Variant>)> onEvent;
-
-    HResult queryInterface(const Guid& interfaceId, void** object) noexcept override {
-        if (!object)
-            return HResult::Pointer;
-        if (interfaceId == IUnknown::iid || interfaceId == IControlSite::iid)
-            *object = static_cast<IControlSite*>(this);
-        else if (interfaceId == IDispatch::iid)
-            *object = static_cast<IDispatch*>(this);
-        else {
-            *object = nullptr;
-            return HResult::NoInterface;
-        }
-        addRef();
-        return HResult::Ok;
-    }
-    std::uint32_t addRef() noexcept override { return ++refs_; }
-    std::uint32_t release() noexcept override {
-        const std::uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HResult getAmbient(DispId id, Variant* value) noexcept override try {
         if (!value)
@@ -96,11 +75,10 @@ public:
     }
 
 private:
-    ~SiteObject() = default;
+    ~SiteObject() override = default;
     OleControlSite* owner_;
     Container* container_;
     bool userMode_;
-    std::uint32_t refs_ = 1;
 };
 
 QString hex(DispId id) {

@@ -16,7 +16,6 @@ struct UserControl::Private {
     QString source;
     Guid interfaceId;
     Guid eventsId;
-    std::uint32_t refs = 1;  // the creator's
     Ref<IControlSite> site;
     struct Sink {
         std::uint32_t cookie;
@@ -38,38 +37,10 @@ UserControl::UserControl(const QString& source, const Guid& interfaceId, const G
 
 UserControl::~UserControl() = default;
 
-HResult UserControl::queryInterface(const Guid& interfaceId, void** object) noexcept {
-    if (!object)
-        return HResult::Pointer;
-    // The default interface is dual: its dispatch half is IDispatch itself.
-    if (interfaceId == IUnknown::iid || interfaceId == IDispatch::iid ||
-        interfaceId == d->interfaceId)
-        *object = static_cast<IDispatch*>(this);
-    else if (interfaceId == IConnectionPoint::iid)
-        *object = static_cast<IConnectionPoint*>(this);
-    else if (interfaceId == IConnectionPointContainer::iid)
-        *object = static_cast<IConnectionPointContainer*>(this);
-    else if (interfaceId == IPersistPropertyBag::iid)
-        *object = static_cast<IPersistPropertyBag*>(this);
-    else if (interfaceId == IOleEmbedding::iid)
-        *object = static_cast<IOleEmbedding*>(this);
-    else {
-        *object = nullptr;
-        return HResult::NoInterface;
-    }
-    addRef();
-    return HResult::Ok;
-}
-
-std::uint32_t UserControl::addRef() noexcept {
-    return ++d->refs;
-}
-
-std::uint32_t UserControl::release() noexcept {
-    const std::uint32_t left = --d->refs;
-    if (left == 0)
-        delete this;
-    return left;
+void* UserControl::find(const Guid& interfaceId) noexcept {
+    if (interfaceId == d->interfaceId)
+        return static_cast<IDispatch*>(this);
+    return ComObject::find(interfaceId);
 }
 
 HResult UserControl::getIdOfName(const QString& name, DispId* id) noexcept {

@@ -35,6 +35,7 @@
 #include "core/variant.h"
 #include "forms/container.h"
 #include "ole/bag.h"
+#include "ole/comobject.h"
 #include "ole/dispatch.h"
 #include "ole/interfaces.h"
 #include "ole/members.h"
@@ -42,22 +43,14 @@
 namespace formsrt::ole {
 
 class UserControl : public Container,
-                    public IDispatch,
-                    public IConnectionPoint,
-                    public IConnectionPointContainer,
-                    public IPersistPropertyBag,
-                    public IOleEmbedding {
+                    public ComObject<IDispatch, IConnectionPoint, IConnectionPointContainer,
+                                     IPersistPropertyBag, IOleEmbedding> {
 public:
     // source names the control in the errors its members raise; interfaceId
     // and eventsId are the ids of its default interface and of its default
     // event interface, which a host may ask for by those ids.
     UserControl(const QString& source, const Guid& interfaceId, const Guid& eventsId);
     ~UserControl() override;
-
-    // ---- IUnknown, the same object behind every interface ----
-    HResult queryInterface(const Guid& interfaceId, void** object) noexcept final;
-    std::uint32_t addRef() noexcept final;
-    std::uint32_t release() noexcept final;
 
     // ---- IDispatch, also as the default interface: answered from the declared rows ----
     HResult getIdOfName(const QString& name, DispId* id) noexcept final;
@@ -130,6 +123,8 @@ protected:
     virtual void Show() {}
 
 private:
+    // The default interface is dual: its dispatch half is IDispatch itself.
+    void* find(const Guid& interfaceId) noexcept final;
     HResult notify(const std::function<void()>& handler, ExceptionRecord* exception);
     Variant defaultOf(const member::Stored& stored) const;
     struct Private;
