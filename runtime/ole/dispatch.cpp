@@ -215,9 +215,12 @@ DispId LateBound::idOfName(const QString& name) const {
 Variant LateBound::invoke(DispId id, InvokeKind kind, std::span<const Variant> args) const {
     if (!object_)
         raise(ErrorNumber::ObjectVariableNotSet);
+    // A call may end whoever holds this (a handler unloading the form); the
+    // object stays alive until the call returns.
+    const Ref<IDispatch> object = object_;
     Variant result;
     ExceptionRecord record;
-    const HResult hr = object_->invoke(id, kind, args, &result, &record);
+    const HResult hr = object->invoke(id, kind, args, &result, &record);
     if (!succeeded(hr))
         throw dispatchError(hr, record,
                             QStringLiteral("dispatch id 0x%1")

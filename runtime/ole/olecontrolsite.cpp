@@ -98,7 +98,7 @@ struct OleControlSite::Private {
     QString progId;
     SiteObject* site = nullptr;  // one reference held
     Ref<IUnknown> instance;
-    Ref<IDispatch> dispatch;
+    LateBound dispatch;  // the control's own members, without the extender
     Ref<IOleEmbedding> embedding;
     Ref<IPersistPropertyBag> persist;
     Ref<IConnectionPoint> events;
@@ -116,7 +116,7 @@ struct OleControlSite::Private {
         events.reset();
         persist.reset();
         embedding.reset();
-        dispatch.reset();
+        dispatch = {};
         instance.reset();
         site->release();
         site = nullptr;
@@ -138,10 +138,10 @@ OleControlSite::OleControlSite(Container* container, Options options) : d(new Pr
     };
     const QString what = QStringLiteral("%1 (%2)").arg(d->name, d->classId.toString());
     try {
-        d->dispatch = d->instance.query<IDispatch>();
+        d->dispatch = LateBound(d->instance.query<IDispatch>());
         d->embedding = d->instance.query<IOleEmbedding>();
         d->persist = d->instance.query<IPersistPropertyBag>();
-        if (!d->dispatch || !d->embedding || !d->persist) {
+        if (!d->dispatch.object() || !d->embedding || !d->persist) {
             throw CreateError(CreateError::Reason::FactoryFailed,
                               QStringLiteral("%1 is not a control: it lacks the dispatch, "
                                              "embedding or property-bag interface")
@@ -196,7 +196,7 @@ Control* OleControlSite::control() const {
 }
 
 IDispatch* OleControlSite::object() const {
-    return d->dispatch.get();
+    return d->dispatch.object();
 }
 
 namespace {
@@ -227,7 +227,7 @@ DispId OleControlSite::idOfName(const QString& name) const {
         if (name.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)
             return m.id;
     }
-    return LateBound(Ref<IDispatch>::share(d->dispatch.get())).idOfName(name);
+    return d->dispatch.idOfName(name);
 }
 
 Variant OleControlSite::property(DispId id) const {
@@ -248,7 +248,7 @@ Variant OleControlSite::property(DispId id) const {
         case dispid::kExtenderTabIndex:
             return static_cast<std::int16_t>(c->tabIndex());
         default:
-            return LateBound(Ref<IDispatch>::share(d->dispatch.get())).property(id);
+            return d->dispatch.property(id);
     }
 }
 
@@ -277,14 +277,14 @@ void OleControlSite::setProperty(DispId id, const Variant& value) {
             c->setTabIndex(value.toInt16());
             return;
         default:
-            LateBound(Ref<IDispatch>::share(d->dispatch.get())).setProperty(id, value);
+            d->dispatch.setProperty(id, value);
     }
 }
 
 void OleControlSite::setPropertyRef(DispId id, const Variant& object) {
     if (isExtender(id))
         throw dispatchError(HResult::MemberNotFound, {}, hex(id));
-    LateBound(Ref<IDispatch>::share(d->dispatch.get())).setPropertyRef(id, object);
+    d->dispatch.setPropertyRef(id, object);
 }
 
 Variant OleControlSite::call(DispId id, std::span<const Variant> args) {
@@ -293,7 +293,7 @@ Variant OleControlSite::call(DispId id, std::span<const Variant> args) {
             throw dispatchError(HResult::BadParamCount, {}, hex(id));
         return property(id);
     }
-    return LateBound(Ref<IDispatch>::share(d->dispatch.get())).call(id, args);
+    return d->dispatch.call(id, args);
 }
 
 void OleControlSite::move(double left, double top, double width, double height) {
