@@ -159,6 +159,28 @@ TEST_F(Hosting, ResizeComesBeforeShowAndShowOnlyInRunMode) {
     EXPECT_EQ(design->property(gauge::kLog).toString(), QStringLiteral("read;resize 1500x300"));
 }
 
+// Showing comes from the window system, with no caller: what the control
+// raised reaches the host as a signal, once for each show.
+TEST_F(Hosting, AnErrorWhileShowingReachesTheHostAsASignal) {
+    form.surface()->show();
+    auto site = place(PropertyBag{});
+    std::vector<std::pair<int, QString>> failures;
+    QObject::connect(site.get(), &OleControlSite::notificationFailed,
+                     [&](int number, const QString& description) {
+                         failures.emplace_back(number, description);
+                     });
+    site->setVisible(true);
+    EXPECT_TRUE(failures.empty());
+    site->setVisible(false);
+    site->setProperty(gauge::kCaption, QString::fromLatin1(gauge::kRefusesToShow));
+    site->setVisible(true);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, 380);
+    EXPECT_TRUE(failures[0].second.contains(QStringLiteral("refuses to show")))
+        << failures[0].second.toStdString();
+    EXPECT_TRUE(site->property(gauge::kLog).toString().endsWith(QStringLiteral("show;show")));
+}
+
 TEST_F(Hosting, TheExtenderAnswersItsOwnMembersAndPassesTheRestOn) {
     PropertyBag stored;
     stored.set(QStringLiteral("_extentx"), Variant(std::int32_t{8255}));

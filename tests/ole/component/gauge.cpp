@@ -74,6 +74,9 @@ void Gauge::Resize() {
 
 void Gauge::Show() {
     note(QStringLiteral("show"));
+    if (caption_->text() == QLatin1String(kRefusesToShow))
+        throw RuntimeError(380,
+                           QStringLiteral("Invalid property value: this gauge refuses to show"));
 }
 
 Refusing::Refusing() : UserControl(QStringLiteral("Refusing"), kInterfaceId, kEventsId) {

@@ -20,6 +20,9 @@ constexpr DispId kFont = formsrt::ole::dispid::kFont;
 constexpr DispId kStep = 0x60030000;
 constexpr DispId kStepped = 1;  // event, one argument: the new level
 
+// The caption of a gauge whose show notification fails.
+constexpr char kRefusesToShow[] = "refuses to show";
+
 constexpr formsrt::Variant::Type kStepParameters[] = {formsrt::Variant::Type::Int32};
 
 // The members, declared once for dispatch, the bag and the type library.
