@@ -209,21 +209,31 @@ void frmTambrelMM::createControls() {
 void frmTambrelMM::createMarquee() {
     const ui::Hosted& row = kLblScroll1;
     const QString progId = QString::fromLatin1(zyk::ids::kProgId);
+    // The one message of a marquee that fails, naming its class and module.
+    const auto report = [progId](const QString& failure, int number, const QString& description) {
+        MsgBox::show(QStringLiteral("The scrolling title cannot be shown: class %1 (\"%2\") from "
+                                    "the module \"%3\" %4.\n\n%5 (error %6)")
+                         .arg(zyk::ids::kClass.toString(), progId,
+                              QString::fromLatin1(kMarqueeModule), failure, description)
+                         .arg(number),
+                     MsgBox::OKOnly | MsgBox::Critical, QStringLiteral("Tambrel"));
+    };
     try {
         d->marquee = std::make_unique<formsrt::ole::OleControlSite>(
             this,
             formsrt::ole::OleControlSite::Options{QString::fromLatin1(row.name), zyk::ids::kClass,
                                                   progId, storedMarqueeBag(), true});
+        // Showing comes from the window system, with no caller to raise to.
+        QObject::connect(d->marquee.get(), &formsrt::ole::OleControlSite::notificationFailed,
+                         d->marquee.get(), [report](int number, const QString& description) {
+                             report(QStringLiteral("failed while it was shown"), number,
+                                    description);
+                         });
         d->marquee->move(row.at.left, row.at.top, row.at.width, row.at.height);
         d->marquee->setVisible(row.visible);
         ui.lblScroll1 = d->marquee.get();
     } catch (const formsrt::RuntimeError& e) {
-        MsgBox::show(QStringLiteral("The scrolling title cannot be shown: class %1 (\"%2\") from "
-                                    "the module \"%3\" could not be created.\n\n%4 (error %5)")
-                         .arg(zyk::ids::kClass.toString(), progId,
-                              QString::fromLatin1(kMarqueeModule), e.description())
-                         .arg(e.number()),
-                     MsgBox::OKOnly | MsgBox::Critical, QStringLiteral("Tambrel"));
+        report(QStringLiteral("could not be created"), e.number(), e.description());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <formsrt/forms/textbox.h>
 #include <formsrt/forms/timer.h>
 #include "subpixeltext.h"
+#include "zykscroller_members.h"
 
 namespace zyk {
 
@@ -21,12 +22,10 @@ using formsrt::OleColor;
 using formsrt::RuntimeError;
 using formsrt::TextBox;
 using formsrt::Variant;
-using formsrt::ole::PropertyBagAccess;
 namespace dispid = ids::dispid;
 
 namespace {
 
-const QString kDefaultText = QStringLiteral("Quillane Scroller");
 constexpr double kInitialWidth = 5475;
 constexpr double kInitialHeight = 2400;
 const QString kLineBreak = QStringLiteral("\r\n");
@@ -121,7 +120,7 @@ struct zykScroller::Private {
     void StopScroll();
     void LoadTextFromFile(const QString& sFile);
     void txtCredits_GotFocus();
-    void registerMembers();
+    formsrt::ole::member::Access access(formsrt::ole::DispId id);
 
     zykScroller* q;
     TextBox* txtGotFocus;
@@ -312,120 +311,91 @@ void zykScroller::Private::txtCredits_GotFocus() {
     }
 }
 
-void zykScroller::Private::registerMembers() {
-    using T = Variant::Type;
+formsrt::ole::member::Access zykScroller::Private::access(formsrt::ole::DispId id) {
     const auto method = [](auto body) {
         return [body](std::span<const Variant>) {
             body();
             return Variant();
         };
     };
-    q->members()
-        .method(QStringLiteral("StartScroll"), dispid::kStartScroll, {},
-                method([this] { StartScroll(); }))
-        .method(QStringLiteral("StopScroll"), dispid::kStopScroll, {},
-                method([this] { StopScroll(); }))
-        .method(QStringLiteral("Reset"), dispid::kReset, {},
-                method([this] { PositionCredits(true); }))
-        .method(QStringLiteral("LoadTextFromFile"), dispid::kLoadTextFromFile, {T::String},
-                [this](std::span<const Variant> args) {
-                    LoadTextFromFile(args[0].toString());
-                    return Variant::fromBool(false);
-                })
-        .property(
-            QStringLiteral("Text"), dispid::kText, T::String,
-            [this] { return Variant(txtCredits->text()); },
-            [this](const Variant& New_Text) {
-                txtCredits->setText(New_Text.toString());
-                PositionCredits(false);
-            })
-        .property(
-            QStringLiteral("StopAfterOneScroll"), dispid::kStopAfterOneScroll, T::Boolean,
-            [this] { return Variant::fromBool(stopAfterOneScroll); },
-            [this](const Variant& New_StopAfterOneScroll) {
-                stopAfterOneScroll = New_StopAfterOneScroll.toBool();
-                q->PropertyChanged(QStringLiteral("StopAfterOneScroll"));
-            })
-        .property(
-            QStringLiteral("AutoStart"), dispid::kAutoStart, T::Boolean,
-            [this] { return Variant::fromBool(autoStart); },
-            [this](const Variant& New_AutoStart) {
-                autoStart = New_AutoStart.toBool();
-                q->PropertyChanged(QStringLiteral("AutoStart"));
-            })
-        .property(
-            QStringLiteral("ScrollType"), dispid::kScrollType, T::Int32,
-            [this] { return Variant(scrollType); },
-            [this](const Variant& New_ScrollType) {
-                scrollType = New_ScrollType.toInt32();
-                PositionCredits(false);
-                q->PropertyChanged(QStringLiteral("ScrollType"));
-            })
-        .property(
-            QStringLiteral("BackColor"), dispid::kBackColor, T::Int32,
-            [this] { return colorValue(q->backColor()); },
-            [this](const Variant& New_BackColor) {
-                q->setBackColor(toColor(New_BackColor));
-                txtCredits->setBackColor(toColor(New_BackColor));
-                q->PropertyChanged(QStringLiteral("BackColor"));
-            })
-        .property(
-            QStringLiteral("ForeColor"), dispid::kForeColor, T::Int32,
-            [this] { return colorValue(txtCredits->foreColor()); },
-            [this](const Variant& New_ForeColor) {
-                txtCredits->setForeColor(toColor(New_ForeColor));
-                q->PropertyChanged(QStringLiteral("ForeColor"));
-            })
-        .property(
-            QStringLiteral("Interval"), dispid::kInterval, T::Int32,
-            [this] { return Variant(tmrScroll->interval()); },
-            [this](const Variant& New_Interval) {
-                tmrScroll->setInterval(New_Interval.toInt32());
-                q->PropertyChanged(QStringLiteral("Interval"));
-            })
-        .property(
-            QStringLiteral("Amount"), dispid::kAmount, T::Empty, [this] { return amount; },
-            [this](const Variant& New_Amount) {
-                amount = New_Amount;
-                q->PropertyChanged(QStringLiteral("Amount"));
-            })
-        .property(
-            QStringLiteral("Alignment"), dispid::kAlignment, T::Int32,
-            [this] { return Variant(static_cast<std::int32_t>(txtCredits->alignment())); },
-            [this](const Variant& New_Alignment) {
-                txtCredits->setAlignment(New_Alignment.toInt16());
-                PositionCredits(false);
-                q->PropertyChanged(QStringLiteral("Alignment"));
-            })
-        .property(
-            QStringLiteral("Border"), dispid::kBorder, T::Int32,
-            [this] { return Variant(static_cast<std::int32_t>(q->borderStyle())); },
-            [this](const Variant& New_Border) {
-                q->setBorderStyle(New_Border.toInt16());
-                q->PropertyChanged(QStringLiteral("Border"));
-            })
-        .objectProperty(
-            QStringLiteral("Font"), dispid::kFont,
-            [this] {
-                // Every reading re-measures: the font may have been changed
-                // through the object since.
-                q->setFont(txtCredits->font());
-                PositionCredits(false);
-                return fontValue(txtCredits->font());
-            },
-            [this](const Variant& New_Font) {
-                txtCredits->setFont(toFont(New_Font));
-                q->setFont(txtCredits->font());
-                q->PropertyChanged(QStringLiteral("Font"));
-                PositionCredits(false);
-            })
-        .property(
-            QStringLiteral("Scrolling"), dispid::kScrolling, T::Boolean,
-            [this] { return Variant::fromBool(tmrScroll->enabled()); },
-            [this](const Variant& New_Scrolling) {
-                tmrScroll->setEnabled(New_Scrolling.toBool());
-                q->PropertyChanged(QStringLiteral("Scrolling"));
-            });
+    switch (id) {
+        case dispid::kStartScroll:
+            return {.call = method([this] { StartScroll(); })};
+        case dispid::kStopScroll:
+            return {.call = method([this] { StopScroll(); })};
+        case dispid::kReset:
+            return {.call = method([this] { PositionCredits(true); })};
+        case dispid::kLoadTextFromFile:
+            return {.call = [this](std::span<const Variant> args) {
+                LoadTextFromFile(args[0].toString());
+                return Variant::fromBool(false);
+            }};
+        case dispid::kText:
+            return {[this] { return Variant(txtCredits->text()); },
+                    [this](const Variant& New_Text) { txtCredits->setText(New_Text.toString()); }};
+        case dispid::kStopAfterOneScroll:
+            return {[this] { return Variant::fromBool(stopAfterOneScroll); },
+                    [this](const Variant& New_StopAfterOneScroll) {
+                        stopAfterOneScroll = New_StopAfterOneScroll.toBool();
+                    }};
+        case dispid::kAutoStart:
+            return {[this] { return Variant::fromBool(autoStart); },
+                    [this](const Variant& New_AutoStart) { autoStart = New_AutoStart.toBool(); }};
+        case dispid::kScrollType:
+            return {
+                [this] { return Variant(scrollType); },
+                [this](const Variant& New_ScrollType) { scrollType = New_ScrollType.toInt32(); }};
+        case dispid::kBackColor:
+            return {[this] { return colorValue(q->backColor()); },
+                    [this](const Variant& New_BackColor) {
+                        q->setBackColor(toColor(New_BackColor));
+                        txtCredits->setBackColor(toColor(New_BackColor));
+                    }};
+        case dispid::kForeColor:
+            return {[this] { return colorValue(txtCredits->foreColor()); },
+                    [this](const Variant& New_ForeColor) {
+                        txtCredits->setForeColor(toColor(New_ForeColor));
+                    }};
+        case dispid::kInterval:
+            return {[this] { return Variant(tmrScroll->interval()); },
+                    [this](const Variant& New_Interval) {
+                        tmrScroll->setInterval(New_Interval.toInt32());
+                    }};
+        case dispid::kAmount:
+            return {[this] { return amount; },
+                    [this](const Variant& New_Amount) { amount = New_Amount; }};
+        // The bag keeps the alignment and the border as 16-bit integers.
+        case dispid::kAlignment:
+            return {[this] { return Variant(static_cast<std::int32_t>(txtCredits->alignment())); },
+                    [this](const Variant& New_Alignment) {
+                        txtCredits->setAlignment(New_Alignment.toInt16());
+                    },
+                    [this] { return Variant(static_cast<std::int16_t>(txtCredits->alignment())); }};
+        case dispid::kBorder:
+            return {[this] { return Variant(static_cast<std::int32_t>(q->borderStyle())); },
+                    [this](const Variant& New_Border) { q->setBorderStyle(New_Border.toInt16()); },
+                    [this] { return Variant(static_cast<std::int16_t>(q->borderStyle())); }};
+        case dispid::kFont:
+            return {[this] {
+                        // Every reading re-measures: the font may have been
+                        // changed through the object since.
+                        q->setFont(txtCredits->font());
+                        PositionCredits(false);
+                        return fontValue(txtCredits->font());
+                    },
+                    [this](const Variant& New_Font) {
+                        txtCredits->setFont(toFont(New_Font));
+                        q->setFont(txtCredits->font());
+                    },
+                    [this] { return fontValue(txtCredits->font()); }};
+        case dispid::kScrolling:
+            return {[this] { return Variant::fromBool(tmrScroll->enabled()); },
+                    [this](const Variant& New_Scrolling) {
+                        tmrScroll->setEnabled(New_Scrolling.toBool());
+                    }};
+        default:
+            return {};
+    }
 }
 
 zykScroller::zykScroller()
@@ -434,64 +404,12 @@ zykScroller::zykScroller()
     // that it lays nothing out (Resize finds no parts yet).
     setExtent(kInitialWidth, kInitialHeight, nullptr);
     d = std::make_unique<Private>(this);
-    d->registerMembers();
+    declare(
+        members::kMembers, [this](formsrt::ole::DispId id) { return d->access(id); },
+        [this] { d->PositionCredits(false); });
 }
 
 zykScroller::~zykScroller() = default;
-
-void zykScroller::InitProperties() {
-    d->txtCredits->setText(kDefaultText);
-    d->stopAfterOneScroll = false;
-    d->autoStart = true;
-    d->scrollType = ids::zykScrollup;
-    d->amount = std::int16_t{25};
-}
-
-void zykScroller::ReadProperties(const PropertyBagAccess& bag) {
-    TextBox& credits = *d->txtCredits;
-    credits.setText(bag.ReadProperty(QStringLiteral("Text"), kDefaultText).toString());
-    d->stopAfterOneScroll =
-        bag.ReadProperty(QStringLiteral("StopAfterOneScroll"), std::int16_t{0}).toBool();
-    d->autoStart = bag.ReadProperty(QStringLiteral("AutoStart"), Variant::fromBool(true)).toBool();
-    d->scrollType = bag.ReadProperty(QStringLiteral("ScrollType"), std::int16_t{1}).toInt32();
-    setBackColor(toColor(
-        bag.ReadProperty(QStringLiteral("BackColor"), colorValue(formsrt::color::kButtonFace))));
-    credits.setBackColor(backColor());
-    credits.setForeColor(toColor(
-        bag.ReadProperty(QStringLiteral("ForeColor"), colorValue(formsrt::color::kWindowText))));
-    d->tmrScroll->setInterval(
-        bag.ReadProperty(QStringLiteral("Interval"), std::int16_t{50}).toInt32());
-    d->amount = bag.ReadProperty(QStringLiteral("Amount"), std::int16_t{25});
-    credits.setAlignment(bag.ReadProperty(QStringLiteral("Alignment"), std::int16_t{2}).toInt16());
-    setBorderStyle(bag.ReadProperty(QStringLiteral("Border"), std::int16_t{0}).toInt16());
-    credits.setFont(toFont(bag.ReadProperty(QStringLiteral("Font"), fontValue(ambientFont()))));
-    setFont(credits.font());
-    d->tmrScroll->setEnabled(
-        bag.ReadProperty(QStringLiteral("Scrolling"), Variant::fromBool(false)).toBool());
-}
-
-void zykScroller::WriteProperties(const PropertyBagAccess& bag) {
-    const TextBox& credits = *d->txtCredits;
-    bag.WriteProperty(QStringLiteral("Text"), credits.text(), kDefaultText);
-    bag.WriteProperty(QStringLiteral("StopAfterOneScroll"),
-                      Variant::fromBool(d->stopAfterOneScroll), std::int16_t{0});
-    bag.WriteProperty(QStringLiteral("AutoStart"), Variant::fromBool(d->autoStart),
-                      Variant::fromBool(true));
-    bag.WriteProperty(QStringLiteral("ScrollType"), d->scrollType, std::int16_t{1});
-    bag.WriteProperty(QStringLiteral("BackColor"), colorValue(backColor()),
-                      colorValue(formsrt::color::kButtonFace));
-    bag.WriteProperty(QStringLiteral("ForeColor"), colorValue(credits.foreColor()),
-                      colorValue(formsrt::color::kWindowText));
-    bag.WriteProperty(QStringLiteral("Interval"), d->tmrScroll->interval(), std::int16_t{50});
-    bag.WriteProperty(QStringLiteral("Amount"), d->amount, std::int16_t{25});
-    bag.WriteProperty(QStringLiteral("Alignment"), static_cast<std::int16_t>(credits.alignment()),
-                      std::int16_t{2});
-    bag.WriteProperty(QStringLiteral("Border"), static_cast<std::int16_t>(borderStyle()),
-                      std::int16_t{0});
-    bag.WriteProperty(QStringLiteral("Font"), fontValue(credits.font()), fontValue(ambientFont()));
-    bag.WriteProperty(QStringLiteral("Scrolling"), Variant::fromBool(d->tmrScroll->enabled()),
-                      Variant::fromBool(false));
-}
 
 void zykScroller::Resize() {
     if (d)

@@ -4,8 +4,8 @@
 // rectangle, and starts over when it has left the visible area.
 //
 // Hosts create it by class id (zykscroller_ids.h) and drive it by dispatch
-// id; the members, events and stored settings are those of _zykScroller,
-// __zykScroller and the property bag entries listed in zykScroller.cpp.
+// id; the members and stored settings are the rows of zykscroller_members.h,
+// the events those of __zykScroller.
 
 #include <memory>
 
@@ -22,9 +22,6 @@ public:
     ~zykScroller() override;
 
 protected:
-    void InitProperties() override;
-    void ReadProperties(const formsrt::ole::PropertyBagAccess& bag) override;
-    void WriteProperties(const formsrt::ole::PropertyBagAccess& bag) override;
     void Resize() override;
     void Show() override;
 

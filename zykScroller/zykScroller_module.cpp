@@ -4,40 +4,15 @@
 
 #include <formsrt/ole/server.h>
 #include "zykScroller.h"
+#include "zykscroller_members.h"
 
 namespace {
 
 using namespace formsrt::ole;
 namespace dispid = zyk::ids::dispid;
 
-constexpr MemberInfo kMembers[] = {
-    {"StartScroll", dispid::kStartScroll, MemberKind::Method, "", "", ""},
-    {"StopScroll", dispid::kStopScroll, MemberKind::Method, "", "", ""},
-    {"Reset", dispid::kReset, MemberKind::Method, "", "", ""},
-    {"LoadTextFromFile", dispid::kLoadTextFromFile, MemberKind::Method, "Boolean",
-     "ByRef sFile As String", ""},
-    {"Text", dispid::kText, MemberKind::Property, "String", "New_Text", ""},
-    {"StopAfterOneScroll", dispid::kStopAfterOneScroll, MemberKind::Property, "Boolean",
-     "New_StopAfterOneScroll", ""},
-    {"AutoStart", dispid::kAutoStart, MemberKind::Property, "Boolean", "New_AutoStart", ""},
-    {"ScrollType", dispid::kScrollType, MemberKind::Property, "ScrollTypes", "New_ScrollType", ""},
-    {"BackColor", dispid::kBackColor, MemberKind::Property, "OLE_COLOR", "New_BackColor",
-     "Returns/sets the background color used to display text and graphics in an object."},
-    {"ForeColor", dispid::kForeColor, MemberKind::Property, "OLE_COLOR", "New_ForeColor",
-     "Returns/sets the foreground color used to display text and graphics in an object."},
-    {"Interval", dispid::kInterval, MemberKind::Property, "Long", "New_Interval",
-     "Returns/sets the number of milliseconds between calls to a Timer control's Timer event."},
-    {"Amount", dispid::kAmount, MemberKind::Property, "Variant", "New_Amount", ""},
-    {"Alignment", dispid::kAlignment, MemberKind::Property, "AlignmentConstants", "New_Alignment",
-     "Returns/sets the alignment of a CheckBox or OptionButton, or a control's text."},
-    {"Border", dispid::kBorder, MemberKind::Property, "ScrollerBorderStyles", "New_Border",
-     "Returns/sets the border style for an object."},
-    {"Font", dispid::kFont, MemberKind::PropertyByReference, "Font", "New_Font",
-     "Returns a Font object."},
-    {"Scrolling", dispid::kScrolling, MemberKind::Property, "Boolean", "New_Scrolling",
-     "Returns/sets a value that determines whether an object can respond to user-generated "
-     "events."},
-};
+// The members as their one table declares them.
+constexpr auto kMembers = member::typeLibrary(zyk::members::kMembers);
 
 constexpr MemberInfo kEvents[] = {
     {"OnCompleteScroll", dispid::kOnCompleteScroll, MemberKind::Event, "", "",

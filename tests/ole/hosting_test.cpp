@@ -20,6 +20,7 @@ using namespace formsrt::ole;
 constexpr Guid kMissingModule = Guid::literal("{3B7C1D25-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
 constexpr Guid kNoExports = Guid::literal("{3B7C1D26-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
 constexpr Guid kUnregistered = Guid::literal("{3B7C1D27-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
+constexpr Guid kOtherAbi = Guid::literal("{3B7C1D28-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
 
 Variant fontVariant(std::shared_ptr<Font> font) {
     return Variant(std::static_pointer_cast<Object>(std::move(font)));
@@ -158,6 +159,28 @@ TEST_F(Hosting, ResizeComesBeforeShowAndShowOnlyInRunMode) {
     EXPECT_EQ(design->property(gauge::kLog).toString(), QStringLiteral("read;resize 1500x300"));
 }
 
+// Showing comes from the window system, with no caller: what the control
+// raised reaches the host as a signal, once for each show.
+TEST_F(Hosting, AnErrorWhileShowingReachesTheHostAsASignal) {
+    form.surface()->show();
+    auto site = place(PropertyBag{});
+    std::vector<std::pair<int, QString>> failures;
+    QObject::connect(site.get(), &OleControlSite::notificationFailed,
+                     [&](int number, const QString& description) {
+                         failures.emplace_back(number, description);
+                     });
+    site->setVisible(true);
+    EXPECT_TRUE(failures.empty());
+    site->setVisible(false);
+    site->setProperty(gauge::kCaption, QString::fromLatin1(gauge::kRefusesToShow));
+    site->setVisible(true);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, 380);
+    EXPECT_TRUE(failures[0].second.contains(QStringLiteral("refuses to show")))
+        << failures[0].second.toStdString();
+    EXPECT_TRUE(site->property(gauge::kLog).toString().endsWith(QStringLiteral("show;show")));
+}
+
 TEST_F(Hosting, TheExtenderAnswersItsOwnMembersAndPassesTheRestOn) {
     PropertyBag stored;
     stored.set(QStringLiteral("_extentx"), Variant(std::int32_t{8255}));
@@ -283,6 +306,38 @@ INSTANTIATE_TEST_SUITE_P(
                                   CreateError::Reason::FactoryFailed,
                                   429,
                                   {"FormsrtTest.Refusing", "ole_test_gauge.so", "refused"}}));
+
+// The module says which version of the interface it was built for; one of
+// another version is refused before anything of it is called, by a host and
+// by a tool reading its description.
+TEST_F(Hosting, AModuleBuiltForAnotherInterfaceVersionIsRefusedNamingBoth) {
+    const QString builtFor = QString::number(ModuleInfo::kAbiVersion + 1);
+    const QString current = QString::number(ModuleInfo::kAbiVersion);
+    const auto expectRefusal = [&](const CreateError& e) {
+        EXPECT_EQ(e.reason(), CreateError::Reason::AbiMismatch) << e.what();
+        EXPECT_EQ(e.number(), 48);
+        EXPECT_TRUE(e.description().contains(QStringLiteral(OTHER_ABI_MODULE))) << e.what();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("version %1").arg(builtFor)))
+            << e.what();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("version %1").arg(current)))
+            << e.what();
+    };
+    try {
+        OleControlSite site(&form, {QStringLiteral("x"), kOtherAbi,
+                                    QStringLiteral("FormsrtTest.OtherAbi"), std::nullopt, true});
+        FAIL() << "created";
+    } catch (const CreateError& e) {
+        expectRefusal(e);
+        EXPECT_TRUE(e.description().contains(kOtherAbi.toString())) << e.what();
+    }
+    try {
+        moduleInfo(QStringLiteral(OTHER_ABI_MODULE));
+        FAIL() << "described";
+    } catch (const CreateError& e) {
+        expectRefusal(e);
+    }
+    EXPECT_FALSE(loadedModules().contains(QStringLiteral(OTHER_ABI_MODULE)));
+}
 
 TEST_F(Hosting, AModuleIsUnloadedOnceItsLastObjectIsGone) {
     {

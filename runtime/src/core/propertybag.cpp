@@ -102,7 +102,8 @@ QByteArray quote(const QString& text) {
 }
 
 [[noreturn]] void formatError(int line, const QString& why) {
-    throw RuntimeError(321, QStringLiteral("Invalid file format: line %1: %2").arg(line).arg(why));
+    throw RuntimeError(static_cast<int>(ErrorNumber::InvalidFileFormat),
+                       QStringLiteral("Invalid file format: line %1: %2").arg(line).arg(why));
 }
 
 // Reads a quoted text at pos; leaves pos after the closing quote.
@@ -254,7 +255,7 @@ Variant parseValue(const QByteArray& s, int line) {
             return Variant(std::static_pointer_cast<Object>(Font::create(d)));
         }
     } catch (const RuntimeError& e) {
-        if (e.number() == 321)
+        if (e.number() == static_cast<int>(ErrorNumber::InvalidFileFormat))
             throw;
         formatError(line, e.description());
     }

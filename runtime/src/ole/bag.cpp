@@ -4,18 +4,6 @@
 
 namespace formsrt::ole {
 
-HResult PropertyBagAdapter::queryInterface(const Guid& interfaceId, void** object) noexcept {
-    if (!object)
-        return HResult::Pointer;
-    if (interfaceId == IUnknown::iid || interfaceId == IPropertyBag::iid) {
-        *object = static_cast<IPropertyBag*>(this);
-        addRef();
-        return HResult::Ok;
-    }
-    *object = nullptr;
-    return HResult::NoInterface;
-}
-
 HResult PropertyBagAdapter::read(const QString& name, Variant* value) noexcept {
     if (!value)
         return HResult::Pointer;
@@ -39,7 +27,8 @@ Variant PropertyBagAccess::ReadProperty(const QString& name, const Variant& defa
         return defaultValue;
     if (!succeeded(hr)) {
         throw RuntimeError(
-            57, QStringLiteral("Device I/O error: reading \"%1\": %2").arg(name, hresultText(hr)));
+            static_cast<int>(ErrorNumber::DeviceIOError),
+            QStringLiteral("Device I/O error: reading \"%1\": %2").arg(name, hresultText(hr)));
     }
     return value;
 }
@@ -51,7 +40,8 @@ void PropertyBagAccess::WriteProperty(const QString& name, const Variant& value,
     const HResult hr = bag_->write(name, value);
     if (!succeeded(hr)) {
         throw RuntimeError(
-            57, QStringLiteral("Device I/O error: writing \"%1\": %2").arg(name, hresultText(hr)));
+            static_cast<int>(ErrorNumber::DeviceIOError),
+            QStringLiteral("Device I/O error: writing \"%1\": %2").arg(name, hresultText(hr)));
     }
 }
 

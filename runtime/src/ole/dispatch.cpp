@@ -108,7 +108,10 @@ HResult runGuarded(const std::function<void()>& code, ExceptionRecord* exception
     } catch (const std::bad_alloc&) {
         recordError(exception, RuntimeError(ErrorNumber::OutOfMemory), source);
     } catch (...) {
-        recordError(exception, RuntimeError(51, QStringLiteral("Internal error")), source);
+        recordError(exception,
+                    RuntimeError(static_cast<int>(ErrorNumber::InternalError),
+                                 QStringLiteral("Internal error")),
+                    source);
     }
     return HResult::ExceptionOccurred;
 }
@@ -169,24 +172,33 @@ HResult DispatchTable::invoke(DispId id, InvokeKind kind, std::span<const Varian
         exception, source_);
 }
 
+namespace {
+
+// The standard text of number, naming the member it met.
+RuntimeError memberError(ErrorNumber number, const QString& member, const QString& source = {}) {
+    const int n = static_cast<int>(number);
+    return RuntimeError(n, errorText(n) + QStringLiteral(" (%1)").arg(member), source);
+}
+
+}  // namespace
+
 RuntimeError dispatchError(HResult hr, const ExceptionRecord& record, const QString& member) {
     switch (hr) {
         case HResult::MemberNotFound:
         case HResult::UnknownName:
-            return RuntimeError(438, errorText(438) + QStringLiteral(" (%1)").arg(member));
+            return memberError(ErrorNumber::ObjectDoesNotSupport, member);
         case HResult::BadParamCount:
-            return RuntimeError(450, errorText(450) + QStringLiteral(" (%1)").arg(member));
+            return memberError(ErrorNumber::WrongNumberOfArguments, member);
         case HResult::TypeMismatch:
-            return RuntimeError(13, errorText(13) + QStringLiteral(" (%1)").arg(member),
-                                record.source);
+            return memberError(ErrorNumber::TypeMismatch, member, record.source);
         case HResult::Overflow:
-            return RuntimeError(6, errorText(6) + QStringLiteral(" (%1)").arg(member),
-                                record.source);
+            return memberError(ErrorNumber::Overflow, member, record.source);
         case HResult::ExceptionOccurred:
             return RuntimeError(record.number, record.description, record.source);
         default:
             return RuntimeError(
-                440, QStringLiteral("Automation error: %1 (%2)").arg(hresultText(hr), member));
+                static_cast<int>(ErrorNumber::AutomationError),
+                QStringLiteral("Automation error: %1 (%2)").arg(hresultText(hr), member));
     }
 }
 
@@ -203,9 +215,12 @@ DispId LateBound::idOfName(const QString& name) const {
 Variant LateBound::invoke(DispId id, InvokeKind kind, std::span<const Variant> args) const {
     if (!object_)
         raise(ErrorNumber::ObjectVariableNotSet);
+    // A call may end whoever holds this (a handler unloading the form); the
+    // object stays alive until the call returns.
+    const Ref<IDispatch> object = object_;
     Variant result;
     ExceptionRecord record;
-    const HResult hr = object_->invoke(id, kind, args, &result, &record);
+    const HResult hr = object->invoke(id, kind, args, &result, &record);
     if (!succeeded(hr))
         throw dispatchError(hr, record,
                             QStringLiteral("dispatch id 0x%1")

@@ -30,21 +30,22 @@ std::vector<std::unique_ptr<Module>>& modules() {
     return loaded;
 }
 
-int numberOf(CreateError::Reason reason) {
+ErrorNumber numberOf(CreateError::Reason reason) {
     switch (reason) {
         case CreateError::Reason::ModuleMissing:
-            return 53;
+            return ErrorNumber::FileNotFound;
         case CreateError::Reason::ModuleNotLoadable:
-            return 48;
+        case CreateError::Reason::AbiMismatch:
+            return ErrorNumber::DllLoadFailed;
         case CreateError::Reason::ExportsMissing:
-            return 453;
+            return ErrorNumber::EntryPointNotFound;
         case CreateError::Reason::LookupFailed:
-            return static_cast<int>(ErrorNumber::PathFileAccessError);
+            return ErrorNumber::PathFileAccessError;
         case CreateError::Reason::ClassNotRegistered:
         case CreateError::Reason::FactoryFailed:
             break;
     }
-    return 429;
+    return ErrorNumber::CannotCreateObject;
 }
 
 // What a failure says about the module alone; a creation prefixes the class.
@@ -107,6 +108,19 @@ Module& load(const QString& path) {
                       QStringLiteral("\"%1\" is not a component module: it does not export %2")
                           .arg(absolute, missing.join(QStringLiteral(", "))));
     }
+    // A module built for another version of the interface would read and
+    // call the run time's structures in another layout.
+    if (const ModuleInfo* info = m->getModuleInfo ? m->getModuleInfo() : nullptr;
+        info && info->abiVersion != ModuleInfo::kAbiVersion) {
+        const std::uint32_t builtFor = info->abiVersion;
+        dlclose(handle);
+        moduleFailure(CreateError::Reason::AbiMismatch,
+                      QStringLiteral("the module \"%1\" was built for version %2 of the run "
+                                     "time's component interface; this run time has version %3")
+                          .arg(absolute)
+                          .arg(builtFor)
+                          .arg(ModuleInfo::kAbiVersion));
+    }
     modules().push_back(std::move(m));
     return *modules().back();
 }
@@ -131,7 +145,7 @@ auto lookUpOrFail(const QString& what, LookUp lookUp) {
 }  // namespace
 
 CreateError::CreateError(Reason reason, const QString& description)
-    : RuntimeError(numberOf(reason), description), reason_(reason) {}
+    : RuntimeError(static_cast<int>(numberOf(reason)), description), reason_(reason) {}
 
 Ref<IUnknown> createInstance(const Guid& classId, const QString& progId) {
     const auto where = lookUpOrFail(classText(classId, progId), [&] { return findClass(classId); });

@@ -8,6 +8,7 @@
 #include <formsrt/core/units.h>
 #include <formsrt/forms/color.h>
 #include <formsrt/ole/bag.h>
+#include <formsrt/ole/comobject.h>
 #include <formsrt/ole/loader.h>
 
 namespace formsrt::ole {
@@ -16,7 +17,7 @@ namespace {
 
 // The host's half of the embedding: the site the control calls, and the
 // sink its events arrive at. Lives as long as the control holds it.
-class SiteObject final : public IControlSite, public IDispatch {
+class SiteObject final : public ComObject<IControlSite, IDispatch> {
 public:
     explicit SiteObject(OleControlSite* owner, Container* container, bool userMode)
         : owner_(owner), container_(container), userMode_(userMode) {}
@@ -25,28 +26,6 @@ public:
     void detach() { owner_ = nullptr; }
     std::function<void(DispId)> onChange;
     std::function<void(DispId, std::span<const Variant>)> onEvent;
-
-    HResult queryInterface(const Guid& interfaceId, void** object) noexcept override {
-        if (!object)
-            return HResult::Pointer;
-        if (interfaceId == IUnknown::iid || interfaceId == IControlSite::iid)
-            *object = static_cast<IControlSite*>(this);
-        else if (interfaceId == IDispatch::iid)
-            *object = static_cast<IDispatch*>(this);
-        else {
-            *object = nullptr;
-            return HResult::NoInterface;
-        }
-        addRef();
-        return HResult::Ok;
-    }
-    std::uint32_t addRef() noexcept override { return ++refs_; }
-    std::uint32_t release() noexcept override {
-        const std::uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HResult getAmbient(DispId id, Variant* value) noexcept override try {
         if (!value)
@@ -96,11 +75,10 @@ public:
     }
 
 private:
-    ~SiteObject() = default;
+    ~SiteObject() override = default;
     OleControlSite* owner_;
     Container* container_;
     bool userMode_;
-    std::uint32_t refs_ = 1;
 };
 
 QString hex(DispId id) {
@@ -120,7 +98,7 @@ struct OleControlSite::Private {
     QString progId;
     SiteObject* site = nullptr;  // one reference held
     Ref<IUnknown> instance;
-    Ref<IDispatch> dispatch;
+    LateBound dispatch;  // the control's own members, without the extender
     Ref<IOleEmbedding> embedding;
     Ref<IPersistPropertyBag> persist;
     Ref<IConnectionPoint> events;
@@ -138,7 +116,7 @@ struct OleControlSite::Private {
         events.reset();
         persist.reset();
         embedding.reset();
-        dispatch.reset();
+        dispatch = {};
         instance.reset();
         site->release();
         site = nullptr;
@@ -160,10 +138,10 @@ OleControlSite::OleControlSite(Container* container, Options options) : d(new Pr
     };
     const QString what = QStringLiteral("%1 (%2)").arg(d->name, d->classId.toString());
     try {
-        d->dispatch = d->instance.query<IDispatch>();
+        d->dispatch = LateBound(d->instance.query<IDispatch>());
         d->embedding = d->instance.query<IOleEmbedding>();
         d->persist = d->instance.query<IPersistPropertyBag>();
-        if (!d->dispatch || !d->embedding || !d->persist) {
+        if (!d->dispatch.object() || !d->embedding || !d->persist) {
             throw CreateError(CreateError::Reason::FactoryFailed,
                               QStringLiteral("%1 is not a control: it lacks the dispatch, "
                                              "embedding or property-bag interface")
@@ -218,7 +196,7 @@ Control* OleControlSite::control() const {
 }
 
 IDispatch* OleControlSite::object() const {
-    return d->dispatch.get();
+    return d->dispatch.object();
 }
 
 namespace {
@@ -249,7 +227,7 @@ DispId OleControlSite::idOfName(const QString& name) const {
         if (name.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)
             return m.id;
     }
-    return LateBound(Ref<IDispatch>::share(d->dispatch.get())).idOfName(name);
+    return d->dispatch.idOfName(name);
 }
 
 Variant OleControlSite::property(DispId id) const {
@@ -270,7 +248,7 @@ Variant OleControlSite::property(DispId id) const {
         case dispid::kExtenderTabIndex:
             return static_cast<std::int16_t>(c->tabIndex());
         default:
-            return LateBound(Ref<IDispatch>::share(d->dispatch.get())).property(id);
+            return d->dispatch.property(id);
     }
 }
 
@@ -278,7 +256,8 @@ void OleControlSite::setProperty(DispId id, const Variant& value) {
     Control* c = d->control.get();
     switch (id) {
         case dispid::kExtenderName:
-            throw RuntimeError(383, QStringLiteral("'Name' property is read-only"));
+            throw RuntimeError(static_cast<int>(ErrorNumber::PropertyReadOnly),
+                               QStringLiteral("'Name' property is read-only"));
         case dispid::kExtenderVisible:
             setVisible(value.toBool());
             return;
@@ -298,14 +277,14 @@ void OleControlSite::setProperty(DispId id, const Variant& value) {
             c->setTabIndex(value.toInt16());
             return;
         default:
-            LateBound(Ref<IDispatch>::share(d->dispatch.get())).setProperty(id, value);
+            d->dispatch.setProperty(id, value);
     }
 }
 
 void OleControlSite::setPropertyRef(DispId id, const Variant& object) {
     if (isExtender(id))
         throw dispatchError(HResult::MemberNotFound, {}, hex(id));
-    LateBound(Ref<IDispatch>::share(d->dispatch.get())).setPropertyRef(id, object);
+    d->dispatch.setPropertyRef(id, object);
 }
 
 Variant OleControlSite::call(DispId id, std::span<const Variant> args) {
@@ -314,7 +293,7 @@ Variant OleControlSite::call(DispId id, std::span<const Variant> args) {
             throw dispatchError(HResult::BadParamCount, {}, hex(id));
         return property(id);
     }
-    return LateBound(Ref<IDispatch>::share(d->dispatch.get())).call(id, args);
+    return d->dispatch.call(id, args);
 }
 
 void OleControlSite::move(double left, double top, double width, double height) {

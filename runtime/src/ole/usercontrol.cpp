@@ -16,7 +16,6 @@ struct UserControl::Private {
     QString source;
     Guid interfaceId;
     Guid eventsId;
-    std::uint32_t refs = 1;  // the creator's
     Ref<IControlSite> site;
     struct Sink {
         std::uint32_t cookie;
@@ -27,6 +26,10 @@ struct UserControl::Private {
     double width = 0;
     double height = 0;
     bool dirty = false;
+    // The declared members and, in the same order, how each is reached.
+    std::span<const member::Row> rows;
+    std::vector<member::Access> access;
+    std::function<void()> layout;
 };
 
 UserControl::UserControl(const QString& source, const Guid& interfaceId, const Guid& eventsId)
@@ -34,38 +37,10 @@ UserControl::UserControl(const QString& source, const Guid& interfaceId, const G
 
 UserControl::~UserControl() = default;
 
-HResult UserControl::queryInterface(const Guid& interfaceId, void** object) noexcept {
-    if (!object)
-        return HResult::Pointer;
-    // The default interface is dual: its dispatch half is IDispatch itself.
-    if (interfaceId == IUnknown::iid || interfaceId == IDispatch::iid ||
-        interfaceId == d->interfaceId)
-        *object = static_cast<IDispatch*>(this);
-    else if (interfaceId == IConnectionPoint::iid)
-        *object = static_cast<IConnectionPoint*>(this);
-    else if (interfaceId == IConnectionPointContainer::iid)
-        *object = static_cast<IConnectionPointContainer*>(this);
-    else if (interfaceId == IPersistPropertyBag::iid)
-        *object = static_cast<IPersistPropertyBag*>(this);
-    else if (interfaceId == IOleEmbedding::iid)
-        *object = static_cast<IOleEmbedding*>(this);
-    else {
-        *object = nullptr;
-        return HResult::NoInterface;
-    }
-    addRef();
-    return HResult::Ok;
-}
-
-std::uint32_t UserControl::addRef() noexcept {
-    return ++d->refs;
-}
-
-std::uint32_t UserControl::release() noexcept {
-    const std::uint32_t left = --d->refs;
-    if (left == 0)
-        delete this;
-    return left;
+void* UserControl::find(const Guid& interfaceId) noexcept {
+    if (interfaceId == d->interfaceId)
+        return static_cast<IDispatch*>(this);
+    return ComObject::find(interfaceId);
 }
 
 HResult UserControl::getIdOfName(const QString& name, DispId* id) noexcept {
@@ -223,11 +198,10 @@ std::shared_ptr<Font> UserControl::ambientFont() const {
     return Font::create();
 }
 
-void UserControl::PropertyChanged(const QString& name) {
+void UserControl::PropertyChanged(DispId id) {
     d->dirty = true;
-    const DispatchMember* m = d->members.find(name);
-    if (d->site && m)
-        d->site->onChanged(m->id);
+    if (d->site)
+        d->site->onChanged(id);
 }
 
 void UserControl::RaiseEvent(DispId id, std::span<const Variant> args) {
@@ -239,8 +213,84 @@ void UserControl::RaiseEvent(DispId id, std::span<const Variant> args) {
     }
 }
 
-DispatchTable& UserControl::members() {
-    return d->members;
+void UserControl::declare(std::span<const member::Row> rows,
+                          const std::function<member::Access(DispId)>& access,
+                          std::function<void()> layout) {
+    using member::Layout;
+    d->rows = rows;
+    d->layout = std::move(layout);
+    d->access.clear();
+    for (const member::Row& row : rows) {
+        const member::Access& a = d->access.emplace_back(access(row.id));
+        const QString name = QString::fromUtf8(row.name);
+        if (row.kind == MemberKind::Method) {
+            d->members.method(name, row.id, {row.parameters.begin(), row.parameters.end()}, a.call);
+            continue;
+        }
+        std::function<void(const Variant&)> put;
+        if (a.store) {
+            put = [this, &row, store = a.store](const Variant& value) {
+                store(value);
+                if (row.layout == Layout::BeforeNotice && d->layout)
+                    d->layout();
+                if (row.notice == member::Notice::Changed)
+                    PropertyChanged(row.id);
+                if (row.layout == Layout::AfterNotice && d->layout)
+                    d->layout();
+            };
+        }
+        if (row.kind == MemberKind::PropertyByReference)
+            d->members.objectProperty(name, row.id, a.get, std::move(put));
+        else
+            d->members.property(name, row.id, row.type, a.get, std::move(put));
+    }
+}
+
+Variant UserControl::defaultOf(const member::Stored& stored) const {
+    using K = member::Stored::Kind;
+    switch (stored.kind) {
+        case K::Int16:
+            return static_cast<std::int16_t>(stored.number);
+        case K::Int32:
+            return stored.number;
+        case K::Boolean:
+            return Variant::fromBool(stored.number != 0);
+        case K::Text:
+            return stored.text;
+        case K::AmbientFont:
+            return Variant(std::static_pointer_cast<Object>(ambientFont()));
+        case K::None:
+            break;
+    }
+    return {};
+}
+
+void UserControl::InitProperties() {
+    for (std::size_t i = 0; i < d->rows.size(); ++i) {
+        const member::Stored& stored = d->rows[i].stored;
+        if (stored.isStored() && stored.initialises)
+            d->access[i].store(defaultOf(stored));
+    }
+}
+
+void UserControl::ReadProperties(const PropertyBagAccess& bag) {
+    for (std::size_t i = 0; i < d->rows.size(); ++i) {
+        const member::Row& row = d->rows[i];
+        if (row.stored.isStored())
+            d->access[i].store(
+                bag.ReadProperty(QString::fromUtf8(row.name), defaultOf(row.stored)));
+    }
+}
+
+void UserControl::WriteProperties(const PropertyBagAccess& bag) {
+    for (std::size_t i = 0; i < d->rows.size(); ++i) {
+        const member::Row& row = d->rows[i];
+        if (!row.stored.isStored())
+            continue;
+        const member::Access& a = d->access[i];
+        bag.WriteProperty(QString::fromUtf8(row.name), a.save ? a.save() : a.get(),
+                          defaultOf(row.stored));
+    }
 }
 
 }  // namespace formsrt::ole

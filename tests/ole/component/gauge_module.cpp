@@ -6,15 +6,7 @@ namespace {
 
 using namespace formsrt::ole;
 
-constexpr MemberInfo kMembers[] = {
-    {"Caption", gauge::kCaption, MemberKind::Property, "String", "New_Caption", ""},
-    {"Level", gauge::kLevel, MemberKind::Property, "Long", "New_Level",
-     "The level, never negative."},
-    {"Log", gauge::kLog, MemberKind::Property, "String", "", ""},
-    {"Font", gauge::kFont, MemberKind::PropertyByReference, "Font", "New_Font",
-     "Returns a Font object."},
-    {"Step", gauge::kStep, MemberKind::Method, "Long", "By As Long", ""},
-};
+constexpr auto kMembers = member::typeLibrary(gauge::kMembers);
 constexpr MemberInfo kEvents[] = {
     {"Stepped", gauge::kStepped, MemberKind::Event, "", "Level As Long", ""},
 };
@@ -37,8 +29,15 @@ constexpr VersionEntry kVersion[] = {
 #endif
 };
 
+// A module built for the next version of the interface, which hosts refuse.
+#ifdef GAUGE_OTHER_ABI
+constexpr std::uint32_t kBuiltFor = ModuleInfo::kAbiVersion + 1;
+#else
+constexpr std::uint32_t kBuiltFor = ModuleInfo::kAbiVersion;
+#endif
+
 constexpr ModuleInfo kModuleInfo{
-    ModuleInfo::kAbiVersion,
+    kBuiltFor,
     {gauge::kLibraryId,
      "FormsrtTest",
      "Hosting test controls",

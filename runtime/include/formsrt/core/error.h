@@ -19,6 +19,8 @@ enum class ErrorNumber : int {
     SubscriptOutOfRange = 9,
     DivisionByZero = 11,
     TypeMismatch = 13,
+    DllLoadFailed = 48,  // a module that cannot be loaded
+    InternalError = 51,
     BadFileNameOrNumber = 52,
     FileNotFound = 53,
     DeviceIOError = 57,
@@ -30,9 +32,13 @@ enum class ErrorNumber : int {
     InvalidUseOfNull = 94,
     InvalidFileFormat = 321,
     InvalidPropertyValue = 380,
+    PropertyReadOnly = 383,
     ObjectRequired = 424,
+    CannotCreateObject = 429,
     ObjectDoesNotSupport = 438,
+    AutomationError = 440,
     WrongNumberOfArguments = 450,
+    EntryPointNotFound = 453,  // a module without the exports of a component module
 };
 
 // The standard text of an error number ("Overflow", "Type mismatch", ...);

@@ -6,26 +6,25 @@
 
 #include <formsrt/core/propertybag.h>
 #include <formsrt/formsrt_export.h>
+#include <formsrt/ole/comobject.h>
 #include <formsrt/ole/interfaces.h>
 
 namespace formsrt::ole {
 
 // The host lends its stored bag for one load or save call. The control MUST
 // NOT keep a reference after that call returns; the adapter lives on the
-// host's stack, so release() never deletes it.
-class FORMSRT_EXPORT PropertyBagAdapter final : public IPropertyBag {
+// host's stack, so its last release does not delete it.
+class FORMSRT_EXPORT PropertyBagAdapter final : public ComObject<IPropertyBag> {
 public:
     explicit PropertyBagAdapter(PropertyBag& bag) : bag_(bag) {}
+    ~PropertyBagAdapter() override = default;
 
-    HResult queryInterface(const Guid& interfaceId, void** object) noexcept override;
-    std::uint32_t addRef() noexcept override { return ++refs_; }
-    std::uint32_t release() noexcept override { return --refs_; }
     HResult read(const QString& name, Variant* value) noexcept override;
     HResult write(const QString& name, const Variant& value) noexcept override;
 
 private:
+    void lastReleased() noexcept override {}
     PropertyBag& bag_;
-    std::uint32_t refs_ = 1;
 };
 
 // The control's view of the bag during ReadProperties / WriteProperties.

@@ -26,6 +26,7 @@ public:
                              // registry's relative path, or dlopen's refusal
         ExportsMissing,      // 453, not a component module
         FactoryFailed,       // 429, the module's factory refused
+        AbiMismatch,         // 48, built for another version of the interface
     };
     CreateError(Reason reason, const QString& description);
     Reason reason() const { return reason_; }
@@ -51,7 +52,8 @@ FORMSRT_EXPORT QStringList loadedModules();
 
 // Loads path only to read its description, without creating or registering
 // anything; used by tools. nullptr when the module carries none. Raises
-// CreateError (ModuleMissing, ModuleNotLoadable, ExportsMissing). The module
+// CreateError (ModuleMissing, ModuleNotLoadable, ExportsMissing,
+// AbiMismatch). The module
 // stays loaded until freeUnusedModules.
 FORMSRT_EXPORT const ModuleInfo* moduleInfo(const QString& path);
 

@@ -8,11 +8,12 @@
 //
 // where kMyModuleInfo is its ModuleInfo and each class has
 // `static constexpr Guid classId` and a default constructor, and derives
-// (through UserControl) from IUnknown with a virtual destructor.
+// (through UserControl) from ComObject.
 
 #include <atomic>
 #include <new>
 
+#include <formsrt/ole/comobject.h>
 #include <formsrt/ole/interfaces.h>
 #include <formsrt/ole/moduleinfo.h>
 #include <formsrt/ole/registry.h>
@@ -40,28 +41,9 @@ private:
 };
 
 template <class T>
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public ComObject<IClassFactory> {
 public:
     explicit ClassFactory(ModuleState& state) : state_(state) { ++state_.objects; }
-
-    HResult queryInterface(const Guid& interfaceId, void** object) noexcept override {
-        if (!object)
-            return HResult::Pointer;
-        if (interfaceId == IUnknown::iid || interfaceId == IClassFactory::iid) {
-            *object = static_cast<IClassFactory*>(this);
-            addRef();
-            return HResult::Ok;
-        }
-        *object = nullptr;
-        return HResult::NoInterface;
-    }
-    std::uint32_t addRef() noexcept override { return ++refs_; }
-    std::uint32_t release() noexcept override {
-        const std::uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HResult createInstance(IUnknown* outer, const Guid& interfaceId,
                            void** object) noexcept override {
@@ -89,9 +71,8 @@ public:
     }
 
 private:
-    ~ClassFactory() { --state_.objects; }
+    ~ClassFactory() override { --state_.objects; }
     ModuleState& state_;
-    std::uint32_t refs_ = 1;
 };
 
 template <class T>

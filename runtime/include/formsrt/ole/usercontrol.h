@@ -5,20 +5,22 @@
 // (PropertyChanged, RaiseEvent, the ambient properties). Its surface is a
 // container like a form: child controls and timers are placed on it.
 //
-// A control declares its identity on the class and its members once:
+// A control declares its identity on the class and its members once, in a
+// table of member::Row that its module's type library is made from too:
 //
+//   constexpr member::Row kMembers[] = {
+//       {"Level", 0x68030000, MemberKind::Property, Variant::Type::Int32, "Long",
+//        "New_Level", "", {}, member::Stored::int16(5)},
+//   };
 //   class Gauge : public formsrt::ole::UserControl {
 //   public:
 //       static constexpr Guid classId = Guid::literal("{...}");
 //       Gauge() : UserControl(QStringLiteral("Gauge"), kInterfaceId, kEventsId) {
-//           members().property("Level", 0x68030000, Variant::Type::Int32,
-//                              [this] { return Variant(level_); },
-//                              [this](const Variant& v) { setLevel(v.toInt32()); });
+//           declare(kMembers, [this](DispId) -> member::Access {
+//               return {[this] { return Variant(level_); },
+//                       [this](const Variant& v) { setLevel(v.toInt32()); }};
+//           });
 //       }
-//   protected:
-//       void InitProperties() override;
-//       void ReadProperties(const PropertyBagAccess& bag) override;
-//       ...
 //   };
 //
 // Every host hook does nothing when no host is attached, so a control also
@@ -34,17 +36,17 @@
 #include <formsrt/forms/container.h>
 #include <formsrt/formsrt_export.h>
 #include <formsrt/ole/bag.h>
+#include <formsrt/ole/comobject.h>
 #include <formsrt/ole/dispatch.h>
 #include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/members.h>
 
 namespace formsrt::ole {
 
-class FORMSRT_EXPORT UserControl : public Container,
-                                   public IDispatch,
-                                   public IConnectionPoint,
-                                   public IConnectionPointContainer,
-                                   public IPersistPropertyBag,
-                                   public IOleEmbedding {
+class FORMSRT_EXPORT UserControl
+    : public Container,
+      public ComObject<IDispatch, IConnectionPoint, IConnectionPointContainer, IPersistPropertyBag,
+                       IOleEmbedding> {
 public:
     // source names the control in the errors its members raise; interfaceId
     // and eventsId are the ids of its default interface and of its default
@@ -52,12 +54,7 @@ public:
     UserControl(const QString& source, const Guid& interfaceId, const Guid& eventsId);
     ~UserControl() override;
 
-    // ---- IUnknown, the same object behind every interface ----
-    HResult queryInterface(const Guid& interfaceId, void** object) noexcept final;
-    std::uint32_t addRef() noexcept final;
-    std::uint32_t release() noexcept final;
-
-    // ---- IDispatch, also as the default interface: answered from members() ----
+    // ---- IDispatch, also as the default interface: answered from the declared rows ----
     HResult getIdOfName(const QString& name, DispId* id) noexcept final;
     HResult invoke(DispId id, InvokeKind kind, std::span<const Variant> args, Variant* result,
                    ExceptionRecord* exception) noexcept final;
@@ -97,30 +94,41 @@ public:
     std::shared_ptr<Font> ambientFont() const;
     // Any ambient property; empty when the host has none or there is no host.
     Variant ambient(DispId id) const;
-    // Tells the host that property name changed (it marks its stored copy);
-    // nothing without a host. name is looked up in members().
-    void PropertyChanged(const QString& name);
+    // Tells the host that property id changed (it marks its stored copy);
+    // nothing without a host.
+    void PropertyChanged(DispId id);
     // Delivers event id to every advised sink, in the order they advised,
     // each handler running to its end before the next.
     void RaiseEvent(DispId id, std::span<const Variant> args = {});
 
 protected:
-    DispatchTable& members();
+    // The control's members, once, before any host call: dispatch answers
+    // the rows through what access gives for each id, and a property's writer
+    // keeps the value, then lays out (layout, as the row says) and tells the
+    // host. The rows MUST outlive the control (a constant table).
+    void declare(std::span<const member::Row> rows,
+                 const std::function<member::Access(DispId)>& access,
+                 std::function<void()> layout = {});
 
     // The notifications. Errors are raised as RuntimeError and reach the host.
-    // A new instance without stored settings.
-    virtual void InitProperties() {}
-    // Stored settings are read; an error ends the reading there.
-    virtual void ReadProperties(const PropertyBagAccess& bag) { (void)bag; }
-    // Settings are stored.
-    virtual void WriteProperties(const PropertyBagAccess& bag) { (void)bag; }
+    // A new instance without stored settings: each stored row that
+    // initialises keeps its default.
+    virtual void InitProperties();
+    // Stored settings are read, each stored row in the order of the rows; an
+    // error ends the reading there.
+    virtual void ReadProperties(const PropertyBagAccess& bag);
+    // Settings are stored, each stored row in the order of the rows.
+    virtual void WriteProperties(const PropertyBagAccess& bag);
     // The host resized the control (width(), height() give the new size).
     virtual void Resize() {}
     // The host showed the control; in run mode only.
     virtual void Show() {}
 
 private:
+    // The default interface is dual: its dispatch half is IDispatch itself.
+    void* find(const Guid& interfaceId) noexcept final;
     HResult notify(const std::function<void()>& handler, ExceptionRecord* exception);
+    Variant defaultOf(const member::Stored& stored) const;
     struct Private;
     std::unique_ptr<Private> d;
 };
