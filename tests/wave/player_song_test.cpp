@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "dialogs/commondialog.h"
@@ -17,6 +18,25 @@ namespace {
 
 QString sample(const char* name) {
     return qEnvironmentVariable("TAMBREL_BIN_DIR") + QLatin1Char('/') + QLatin1String(name);
+}
+
+bool mapped(const char* library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// First in this program: the window starts without the sound libraries and
+// what they bring; the first file opened loads them, the output's too, so
+// that the first Play does not wait for them.
+TEST(PlayerSong, TheSoundLibrariesComeWithTheFirstFileOpened) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    EXPECT_FALSE(mapped("/libsndfile.so"));
+    EXPECT_FALSE(mapped("/libSDL2-2.0.so"));
+    ASSERT_TRUE(chooseSong(p.form, sample("Major Chord.wav")).shown);
+    EXPECT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_TRUE(mapped("/libsndfile.so"));
+    EXPECT_TRUE(mapped("/libSDL2-2.0.so"));
 }
 
 TEST(PlayerSong, ChoosingAFileShowsItsTitleAndOpensIt) {
