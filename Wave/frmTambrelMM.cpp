@@ -410,6 +410,8 @@ void frmTambrelMM::takeChosenName() {
     MMControl1->setDeviceType(QStringLiteral("WaveAudio"));
     MMControl1->setFileName(cdlCommon->fileName());
     MMControl1->setCommand(QStringLiteral("Open"));
+    // Mixers list the stream by the song's title.
+    MMControl1->setStreamName(SongTitle);
     emit songChosen();
 }
 

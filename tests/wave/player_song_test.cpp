@@ -69,6 +69,20 @@ TEST(PlayerSong, ChoosingAFileShowsItsTitleAndOpensIt) {
     EXPECT_FALSE(p.form.txtGetWaveFile->visible());
 }
 
+// The title is the name less its last four characters, whatever they are;
+// the device's own stream name drops only a ".wav".
+TEST(PlayerSong, TheSoundStreamIsNamedByTheSongsTitle) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Evening Song.snd";
+    ASSERT_TRUE(QFile::copy(sample("Major Chord.wav"), path));
+    ASSERT_TRUE(chooseSong(p.form, path).shown);
+    ASSERT_EQ(p.form.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_EQ(p.form.SongTitle, "Evening Song");
+    EXPECT_EQ(p.form.MMControl1->device().streamName(), "Evening Song");
+}
+
 TEST(PlayerSong, TypedNameOfAMissingFileIsTakenAsChosen) {
     PlayerWindow p;
     ASSERT_TRUE(p.shown());
