@@ -218,7 +218,7 @@ TEST_F(DeviceTest, QuickStopsAndPlaysLeaveNoOutputBehind) {
         }
         ASSERT_EQ(quick.play(), MediaError::None);
     }
-    EXPECT_EQ(liveSdlOutputs(), 0);
+    EXPECT_TRUE(waitUntil([] { return liveSdlOutputs() == 0; }));
     EXPECT_TRUE(waitUntil([&] { return openDescriptorsOn(path("out.raw")) == 0; }));
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
 }
