@@ -344,6 +344,8 @@ void frmTambrelMM::takeChosenName() {
     ui.MMControl1->setDeviceType(QStringLiteral("WaveAudio"));
     ui.MMControl1->setFileName(ui.cdlCommon->fileName());
     ui.MMControl1->setCommand(QStringLiteral("Open"));
+    // Mixers list the stream by the song's title.
+    ui.MMControl1->setStreamName(SongTitle);
     emit songChosen();
 }
 

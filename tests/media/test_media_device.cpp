@@ -204,7 +204,7 @@ TEST_F(DeviceTest, CloseReleasesFileThreadAndOutput) {
 }
 
 // Outputs done with are closed in turn, however quickly they come, and all
-// of them are gone once the device is.
+// of them are gone soon after the device is.
 TEST_F(DeviceTest, QuickStopsAndPlaysLeaveNoOutputBehind) {
     writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 16000);
     setDiskOutput(path("out.raw"));
@@ -218,9 +218,31 @@ TEST_F(DeviceTest, QuickStopsAndPlaysLeaveNoOutputBehind) {
         }
         ASSERT_EQ(quick.play(), MediaError::None);
     }
-    EXPECT_EQ(liveSdlOutputs(), 0);
-    EXPECT_EQ(openDescriptorsOn(path("out.raw")), 0);
+    EXPECT_TRUE(waitUntil([] { return liveSdlOutputs() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return openDescriptorsOn(path("out.raw")) == 0; }));
     EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }));
+}
+
+// A device going away, as when the program ends, waits neither for its
+// output's drain nor for its close: the output closes by itself on its own
+// thread, with everything played written out.
+TEST_F(DeviceTest, GoingAwayLeavesTheOutputToCloseByItself) {
+    const std::vector<float> all =
+        writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100);
+    setDiskOutput(path("out.raw"));
+    std::int64_t played = 0;
+    {
+        WaveDevice going;
+        ASSERT_EQ(going.open(path("a.wav")), MediaError::None);
+        ASSERT_EQ(going.play(), MediaError::None);
+        ASSERT_TRUE(waitUntil([&] { return going.position(TimeFormat::Samples) > 4410; }));
+        played = going.position(TimeFormat::Samples);
+    }
+    EXPECT_EQ(openDescriptorsOn(path("out.raw")), 1) << "the device waited for its output";
+    EXPECT_EQ(openDescriptorsOn(path("a.wav")), 0);
+    ASSERT_TRUE(waitUntil([&] { return openDescriptorsOn(path("out.raw")) == 0; }));
+    const std::vector<float> head(all.begin(), all.begin() + played * 2);
+    EXPECT_GE(findRun(readDiskOutput(path("out.raw")), head), 0);
 }
 
 // A file cut short while it plays stops the device with an error instead of

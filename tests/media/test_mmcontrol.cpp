@@ -521,6 +521,16 @@ TEST_F(MMControlTest, OpenWhilePlayingEndsThatPlayAndReplacesTheFile) {
     EXPECT_EQ(bar.length(), 100);
 }
 
+// The name given holds for the file open; the next Open names its stream
+// by its file again.
+TEST_F(MMControlTest, StreamNameHoldsUntilTheNextOpen) {
+    openAsPlayer(tone("a.wav"));
+    bar.setStreamName(QStringLiteral("A Title"));
+    EXPECT_EQ(bar.device().streamName(), "A Title");
+    openAsPlayer(tone("b.wav"));
+    EXPECT_EQ(bar.device().streamName(), "b");
+}
+
 TEST_F(MMControlTest, TimeFormatsAndNotify) {
     openAsPlayer(tone("a.wav", 4000));
     bar.setTimeFormat(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <formsrt/forms/label.h>
@@ -17,6 +18,25 @@ namespace {
 
 QString sample(const char* name) {
     return qEnvironmentVariable("TAMBREL_BIN_DIR") + QLatin1Char('/') + QLatin1String(name);
+}
+
+bool mapped(const char* library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// First in this program: the window starts without the sound libraries and
+// what they bring; the first file opened loads them, the output's too, so
+// that the first Play does not wait for them.
+TEST(PlayerSong, TheSoundLibrariesComeWithTheFirstFileOpened) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    EXPECT_FALSE(mapped("/libsndfile.so"));
+    EXPECT_FALSE(mapped("/libSDL2-2.0.so"));
+    ASSERT_TRUE(chooseSong(p.form, sample("Major Chord.wav")).shown);
+    EXPECT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_TRUE(mapped("/libsndfile.so"));
+    EXPECT_TRUE(mapped("/libSDL2-2.0.so"));
 }
 
 TEST(PlayerSong, ChoosingAFileShowsItsTitleAndOpensIt) {
@@ -47,6 +67,20 @@ TEST(PlayerSong, ChoosingAFileShowsItsTitleAndOpensIt) {
     EXPECT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
     EXPECT_EQ(p.form.ui.MMControl1->length(), 30000);
     EXPECT_FALSE(p.form.ui.txtGetWaveFile->visible());
+}
+
+// The title is the name less its last four characters, whatever they are;
+// the device's own stream name drops only a ".wav".
+TEST(PlayerSong, TheSoundStreamIsNamedByTheSongsTitle) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Evening Song.snd";
+    ASSERT_TRUE(QFile::copy(sample("Major Chord.wav"), path));
+    ASSERT_TRUE(chooseSong(p.form, path).shown);
+    ASSERT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_EQ(p.form.SongTitle, "Evening Song");
+    EXPECT_EQ(p.form.ui.MMControl1->device().streamName(), "Evening Song");
 }
 
 TEST(PlayerSong, TypedNameOfAMissingFileIsTakenAsChosen) {

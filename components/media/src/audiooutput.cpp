@@ -1,5 +1,7 @@
 #include "audiooutput.h"
 
+#include "dynamiclibrary.h"
+
 #include <SDL.h>
 
 #include <QGuiApplication>
@@ -14,22 +16,66 @@ namespace {
 
 std::atomic<AudioOutput::Sink> sink{AudioOutput::Sink::Sdl};
 
+// SDL's functions, taken from the library the first time an output is
+// prepared; `error` says why there are none.
+struct Sdl {
+    decltype(&SDL_WasInit) wasInit = nullptr;
+    decltype(&SDL_SetHint) setHint = nullptr;
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_GetError) getError = nullptr;
+    decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+    decltype(&SDL_LockAudioDevice) lockAudioDevice = nullptr;
+    decltype(&SDL_UnlockAudioDevice) unlockAudioDevice = nullptr;
+    decltype(&SDL_GetAudioDeviceStatus) getAudioDeviceStatus = nullptr;
+    QString error;
+};
+
+const Sdl& sdl() {
+    static const Sdl api = [] {
+        DynamicLibrary library("SDL2-2.0", 0);
+        Sdl f;
+        library.resolve(f.wasInit, "SDL_WasInit");
+        library.resolve(f.setHint, "SDL_SetHint");
+        library.resolve(f.initSubSystem, "SDL_InitSubSystem");
+        library.resolve(f.getError, "SDL_GetError");
+        library.resolve(f.openAudioDevice, "SDL_OpenAudioDevice");
+        library.resolve(f.pauseAudioDevice, "SDL_PauseAudioDevice");
+        library.resolve(f.closeAudioDevice, "SDL_CloseAudioDevice");
+        library.resolve(f.lockAudioDevice, "SDL_LockAudioDevice");
+        library.resolve(f.unlockAudioDevice, "SDL_UnlockAudioDevice");
+        library.resolve(f.getAudioDeviceStatus, "SDL_GetAudioDeviceStatus");
+        f.error = library.error();
+        return f;
+    }();
+    return api;
+}
+
 // SDL's audio is set up once for the whole program and kept: each set-up
 // and tear-down leaked inside the sound server's client library. A failed
 // set-up is tried again at the next open.
-bool initAudio() {
+bool initAudio(QString* error) {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
-    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+    const Sdl& api = sdl();
+    if (!api.error.isEmpty()) {
+        *error = api.error;
+        return false;
+    }
+    if (api.wasInit(SDL_INIT_AUDIO) != 0)
         return true;
     // The program handles SIGINT and SIGTERM itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    api.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Sound servers read the application's name when SDL connects.
     const QByteArray app = QGuiApplication::applicationDisplayName().toUtf8();
     if (!app.isEmpty())
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "music");
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        api.setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
+    api.setHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "music");
+    if (api.initSubSystem(SDL_INIT_AUDIO) == 0)
+        return true;
+    *error = QString::fromUtf8(api.getError());
+    return false;
 }
 
 }  // namespace
@@ -44,6 +90,11 @@ int AudioOutput::blockFrames(int sampleRate) {
     // blocks of 20 ms took three times the CPU; the first sound still comes
     // at once, as the output opens with its first block already waiting.
     return int(std::bit_floor(unsigned(std::clamp(sampleRate / 8, 256, 16384))));
+}
+
+void AudioOutput::prepare() {
+    if (sink.load() == Sink::Sdl)
+        sdl();
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& buffer,
@@ -65,12 +116,11 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
         return output;
     }
 
-    if (!initAudio()) {
-        *error = QString::fromUtf8(SDL_GetError());
+    if (!initAudio(error))
         return nullptr;
-    }
+    const Sdl& api = sdl();
     // Read as the device opens.
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, streamName.toUtf8().constData());
+    api.setHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, streamName.toUtf8().constData());
     SDL_AudioSpec want{};
     want.freq = sampleRate;
     want.format = AUDIO_F32SYS;
@@ -80,21 +130,21 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
     want.userdata = output.get();
     SDL_AudioSpec have{};
     // No changes allowed: where the output differs, SDL converts for us.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID device = api.openAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        *error = QString::fromUtf8(SDL_GetError());
+        *error = QString::fromUtf8(api.getError());
         return nullptr;
     }
     output->device_ = device;
     // SDL opens a device paused; started right away, its thread finds the
     // first block on its first pass instead of sleeping through one.
-    SDL_PauseAudioDevice(device, 0);
+    api.pauseAudioDevice(device, 0);
     return output;
 }
 
 AudioOutput::~AudioOutput() {
     if (device_ != 0)
-        SDL_CloseAudioDevice(device_);
+        sdl().closeAudioDevice(device_);
 }
 
 void AudioOutput::detach() {
@@ -104,13 +154,13 @@ void AudioOutput::detach() {
     }
     // The callback runs under the device's lock: once it is taken, a
     // callback under way has finished, and the next one sees the hold.
-    SDL_LockAudioDevice(device_);
+    sdl().lockAudioDevice(device_);
     held_.store(true, std::memory_order_release);
-    SDL_UnlockAudioDevice(device_);
+    sdl().unlockAudioDevice(device_);
 }
 
 bool AudioOutput::isAlive() const {
-    return device_ == 0 || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
+    return device_ == 0 || sdl().getAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
 }
 
 void AudioOutput::callback(void* self, std::uint8_t* stream, int length) {

@@ -46,6 +46,8 @@ QString reason(MediaError error) {
                 "the audio output can play.");
         case MediaError::FileChanged:
             return QStringLiteral("The file %1 changed on disk while playing.");
+        case MediaError::DecoderMissing:
+            return QStringLiteral("The sound decoder needed to open %1 is not available.");
     }
     return QStringLiteral("Unknown error.");
 }

@@ -391,6 +391,10 @@ QString MMControl::fileName() const {
 void MMControl::setFileName(const QString& fileName) {
     d->fileName = fileName;
 }
+
+void MMControl::setStreamName(const QString& name) {
+    d->device.setStreamName(name);
+}
 QString MMControl::command() const {
     return d->command;
 }

@@ -1,8 +1,12 @@
 #include "outputcloser.h"
 
 #include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
 
-namespace tambrel::media {
+namespace tambrel::media::OutputCloser {
 
 namespace {
 
@@ -10,30 +14,59 @@ namespace {
 // this many closing, stops and plays in quick succession wait for one.
 constexpr std::size_t kMaxClosing = 8;
 
+// The closes under way, oldest first. Never destroyed: a device may go away
+// after the program's static objects have.
+struct Closing {
+    std::mutex mutex;
+    std::deque<std::future<void>> closes;
+
+    void reap() {
+        std::erase_if(closes, [](const std::future<void>& f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+    }
+};
+
+Closing& closing() {
+    static auto* const all = new Closing;
+    return *all;
+}
+
 }  // namespace
 
-void OutputCloser::retire(std::unique_ptr<AudioOutput> output) {
+void retire(std::unique_ptr<AudioOutput> output) {
     if (!output)
         return;
     output->detach();
     if (!output->drainsOnClose())
         return;  // closed here and now
-    reap();
-    if (closing_.size() >= kMaxClosing)
-        closing_.pop_front();  // waits for that close to finish
-    closing_.push_back(
-        std::async(std::launch::async, [closed = std::move(output)]() mutable { closed.reset(); }));
+    Closing& all = closing();
+    std::lock_guard lock(all.mutex);
+    all.reap();
+    if (all.closes.size() >= kMaxClosing) {
+        all.closes.front().wait();
+        all.closes.pop_front();
+    }
+    // A thread of its own, not std::async: the future of std::async waits
+    // for the close when it goes, and the program's end would wait with it.
+    std::packaged_task<void()> close([closed = std::move(output)]() mutable { closed.reset(); });
+    all.closes.push_back(close.get_future());
+    std::thread(std::move(close)).detach();
 }
 
-bool OutputCloser::busy() {
-    reap();
-    return !closing_.empty();
+bool busy() {
+    Closing& all = closing();
+    std::lock_guard lock(all.mutex);
+    all.reap();
+    return !all.closes.empty();
 }
 
-void OutputCloser::reap() {
-    std::erase_if(closing_, [](const std::future<void>& f) {
-        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
+void finish() {
+    Closing& all = closing();
+    std::lock_guard lock(all.mutex);
+    for (const std::future<void>& f : all.closes)
+        f.wait();
+    all.closes.clear();
 }
 
-}  // namespace tambrel::media
+}  // namespace tambrel::media::OutputCloser

@@ -32,7 +32,6 @@ constexpr std::int64_t kMaxPollMs = 250;
 struct WaveDevice::Private {
     WaveReader reader;
     std::unique_ptr<PlaybackBuffer> buffer;  // while a file is open
-    OutputCloser closer;                     // outlives `output`
     // Open while playing only.
     std::unique_ptr<AudioOutput> output;
     DeviceMode mode = DeviceMode::NotOpen;
@@ -198,8 +197,8 @@ struct WaveDevice::Private {
         output = AudioOutput::open(format().sampleRate, *buffer, currentStreamName(), &detail);
         // Drivers with a single output (SDL's dummy and disk) open no second
         // one while the last is still closing.
-        if (!output && closer.busy()) {
-            closer.finish();
+        if (!output && OutputCloser::busy()) {
+            OutputCloser::finish();
             output = AudioOutput::open(format().sampleRate, *buffer, currentStreamName(), &detail);
         }
         if (!output)
@@ -222,7 +221,7 @@ struct WaveDevice::Private {
 
     // Drops the output and the feeder, keeping what the ring holds.
     void halt() {
-        closer.retire(std::move(output));
+        OutputCloser::retire(std::move(output));
         stopFeeding();
     }
 
@@ -274,6 +273,7 @@ MediaError WaveDevice::open(const QString& path) {
                            .arg(AudioOutput::kMinSampleRate)
                            .arg(AudioOutput::kMaxSampleRate));
     }
+    AudioOutput::prepare();
     d->buffer = std::make_unique<PlaybackBuffer>(
         std::size_t(d->format().sampleRate * kRingMilliseconds / 1000) *
             std::size_t(d->format().channels),
@@ -287,7 +287,7 @@ MediaError WaveDevice::open(const QString& path) {
 }
 
 void WaveDevice::close() {
-    d->closer.retire(std::move(d->output));
+    OutputCloser::retire(std::move(d->output));
     d->stopFeeding();
     d->buffer.reset();
     d->reader.close();

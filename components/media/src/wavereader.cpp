@@ -1,5 +1,7 @@
 #include "wavereader.h"
 
+#include "dynamiclibrary.h"
+
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -13,6 +15,38 @@
 
 namespace tambrel::media {
 
+namespace {
+
+// libsndfile's functions, taken from the library the first time a file is
+// opened; `error` says why there are none.
+struct Sndfile {
+    decltype(&sf_open_fd) openFd = nullptr;
+    decltype(&sf_close) close = nullptr;
+    decltype(&sf_error) error = nullptr;
+    decltype(&sf_strerror) strerror = nullptr;
+    decltype(&sf_readf_float) readfFloat = nullptr;
+    decltype(&sf_seek) seek = nullptr;
+    QString missing;
+};
+
+const Sndfile& sndfile() {
+    static const Sndfile api = [] {
+        DynamicLibrary library("sndfile", 1);
+        Sndfile f;
+        library.resolve(f.openFd, "sf_open_fd");
+        library.resolve(f.close, "sf_close");
+        library.resolve(f.error, "sf_error");
+        library.resolve(f.strerror, "sf_strerror");
+        library.resolve(f.readfFloat, "sf_readf_float");
+        library.resolve(f.seek, "sf_seek");
+        f.missing = library.error();
+        return f;
+    }();
+    return api;
+}
+
+}  // namespace
+
 struct WaveReader::Private {
     int fd = -1;
     SNDFILE* file = nullptr;
@@ -23,7 +57,7 @@ struct WaveReader::Private {
 
     void closeFile() {
         if (file)
-            sf_close(file);
+            sndfile().close(file);
         file = nullptr;
     }
     void closeAll() {
@@ -52,7 +86,7 @@ MediaError classifyOpenFailure(int code, QString* detail) {
         *detail = QStringLiteral("Its sound data could not be decoded.");
         return MediaError::MalformedFile;
     }
-    *detail = QString::fromLocal8Bit(sf_strerror(nullptr));
+    *detail = QString::fromLocal8Bit(sndfile().strerror(nullptr));
     switch (code) {
         case SF_ERR_UNRECOGNISED_FORMAT:
             return MediaError::NotWave;
@@ -128,7 +162,7 @@ SNDFILE* openDecoder(int fd, SF_INFO* info) {
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return nullptr;
     *info = {};
-    return sf_open_fd(fd, SFM_READ, info, SF_FALSE);
+    return sndfile().openFd(fd, SFM_READ, info, SF_FALSE);
 }
 
 }  // namespace
@@ -143,6 +177,10 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     close();
     if (path.isEmpty())
         return MediaError::NoFileName;
+    if (const QString& missing = sndfile().missing; !missing.isEmpty()) {
+        *detail = missing;
+        return MediaError::DecoderMissing;
+    }
     int fd = -1;
     if (const MediaError e = openRegularFile(path, &fd, detail); e != MediaError::None)
         return e;
@@ -150,12 +188,12 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     SF_INFO sfinfo{};
     SNDFILE* file = openDecoder(fd, &sfinfo);
     if (!file) {
-        const MediaError e = classifyOpenFailure(sf_error(nullptr), detail);
+        const MediaError e = classifyOpenFailure(sndfile().error(nullptr), detail);
         ::close(fd);
         return e;
     }
     auto reject = [&](MediaError error) {
-        sf_close(file);
+        sndfile().close(file);
         ::close(fd);
         return error;
     };
@@ -204,7 +242,7 @@ std::int64_t WaveReader::read(float* out, std::int64_t frames) {
     frames = std::min(frames, d->format.frames - d->frame);
     if (frames <= 0 || !d->file)
         return 0;
-    const sf_count_t got = std::max<sf_count_t>(sf_readf_float(d->file, out, frames), 0);
+    const sf_count_t got = std::max<sf_count_t>(sndfile().readfFloat(d->file, out, frames), 0);
     d->frame += got;
     // The header promised more: the file shrank or a read failed.
     if (got < frames)
@@ -216,7 +254,7 @@ bool WaveReader::seek(std::int64_t frame) {
     if (!d->file)
         return false;
     frame = std::clamp<std::int64_t>(frame, 0, d->format.frames);
-    if (sf_seek(d->file, frame, SEEK_SET) < 0)
+    if (sndfile().seek(d->file, frame, SEEK_SET) < 0)
         return false;
     d->frame = frame;
     d->failed = false;
@@ -235,7 +273,7 @@ MediaError WaveReader::rewind(QString* detail) {
                       sfinfo.channels == d->info.channels &&
                       sfinfo.samplerate == d->info.samplerate && sfinfo.frames == d->info.frames;
     if (!same) {
-        *detail = d->file ? QString() : QString::fromLocal8Bit(sf_strerror(nullptr));
+        *detail = d->file ? QString() : QString::fromLocal8Bit(sndfile().strerror(nullptr));
         d->closeFile();
         d->failed = true;
         return MediaError::FileChanged;

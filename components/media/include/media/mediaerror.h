@@ -26,6 +26,7 @@ enum class MediaError {
     SeekFailed = 16,          // the file could not be moved to the asked position
     FormatBeyondOutput = 17,  // more channels, or a rate higher or lower, than the output plays
     FileChanged = 18,         // the file open was written over with another while playing
+    DecoderMissing = 19,      // the library that decodes sound files could not be loaded
 };
 
 // The user-facing text of an error. `file` is the file concerned (may be

@@ -56,6 +56,9 @@ public:
     void setDeviceType(const QString& deviceType);
     QString fileName() const;
     void setFileName(const QString& fileName);
+    // What sound servers list the stream of the open file as, until the
+    // next Open: by default the file's name without its .wav extension.
+    void setStreamName(const QString& name);
     // Performs the command at once: Open, Close, Play, Pause, Stop, Prev,
     // Next, Back, Step or Seek (to To), in any case.
     QString command() const;
