@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include <formsrt/core/color.h>
 #include <formsrt/core/font.h>
-#include <formsrt/forms/color.h>
 #include <formsrt/formsrt_export.h>
 #include <formsrt/gdi/gdi.h>
 
