@@ -3,8 +3,10 @@
 # own beyond it: each of its symbols names a class or a function that a public
 # header marks FORMSRT_EXPORT, or the meta-object of the namespace that
 # Q_NAMESPACE_EXPORT(FORMSRT_EXPORT) marks. The only others allowed are the
-# C++ library's template instances (namespace std keeps default visibility)
-# and the linker's own markers.
+# C++ library's template instances (namespace std keeps default visibility),
+# Qt's own inline members that an unoptimised build emits out of line (their
+# classes are exported by Qt; none of them names a type of ours), and the
+# linker's and the address sanitizer's markers.
 set -euo pipefail
 
 lib=${1:?library} include=${2:?public include folder}
@@ -29,7 +31,9 @@ strays=$(
     sed -E 's/^(typeinfo name for|typeinfo for|vtable for|VTT for|guard variable for|(non-)?virtual thunk to) //' |
     while IFS= read -r symbol; do
       case $symbol in
-      std::* | _end | _edata | __bss_start) continue ;;
+      std::* | _end | _edata | __bss_start | __odr_asan.*) continue ;;
+      *formsrt::*) ;;
+      Q*) continue ;;
       esac
       [ "$symbol" != "$namespace_meta" ] || continue
       name=${symbol%%(*}
