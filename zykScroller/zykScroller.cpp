@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <optional>
 
+#include <formsrt/core/color.h>
 #include <formsrt/core/error.h>
 #include <formsrt/core/font.h>
 #include <formsrt/core/textcodec.h>
-#include <formsrt/forms/color.h>
 #include <formsrt/forms/textbox.h>
 #include <formsrt/forms/timer.h>
 #include "subpixeltext.h"

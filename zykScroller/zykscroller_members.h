@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include <formsrt/forms/color.h>
+#include <formsrt/core/color.h>
 #include <formsrt/ole/members.h>
 #include "zykscroller_ids.h"
 

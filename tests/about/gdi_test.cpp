@@ -7,7 +7,7 @@
 #include <QFont>
 #include <QImage>
 
-#include <formsrt/forms/color.h>
+#include <formsrt/core/color.h>
 
 namespace gdi = formsrt::gdi;
 

@@ -4,8 +4,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include <formsrt/core/color.h>
 #include <formsrt/core/error.h>
-#include <formsrt/forms/color.h>
 #include <formsrt/forms/fontmap.h>
 #include <formsrt/forms/form.h>
 #include <formsrt/forms/label.h>

@@ -7,7 +7,7 @@
 #include <QPalette>
 #include <QStyle>
 
-#include <formsrt/forms/color.h>
+#include <formsrt/core/color.h>
 #include <formsrt/forms/form.h>
 #include <formsrt/forms/label.h>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QMetaEnum>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include <formsrt/core/error.h>
+#include <formsrt/forms/enums.h>
 #include <formsrt/forms/form.h>
 #include <formsrt/forms/textbox.h>
 
@@ -175,6 +177,30 @@ TEST(TextBox, TheFontObjectIsSharedAndChangesReRender) {
     const float height = form.textHeight("TEST");
     font->setSize(10);
     EXPECT_LT(form.textHeight("TEST"), height);
+}
+
+// A host or Designer reaches the box's properties and its named values by
+// name; what it writes is what the accessors read.
+TEST(TextBox, PropertiesByNameAreTheAccessors) {
+    Form form("frmTest");
+    TextBox box(&form, "txtCredits", true);
+    EXPECT_TRUE(box.property("multiLine").toBool());
+    EXPECT_TRUE(box.setProperty("text", QStringLiteral("Credits")));
+    EXPECT_TRUE(box.setProperty("locked", true));
+    EXPECT_TRUE(box.setProperty("borderStyle", 0));
+    EXPECT_TRUE(box.setProperty("alignment", 2));
+    EXPECT_TRUE(box.setProperty("mousePointer", 3));
+    EXPECT_EQ(box.text(), QStringLiteral("Credits"));
+    EXPECT_TRUE(box.locked());
+    EXPECT_EQ(box.borderStyle(), 0);
+    EXPECT_EQ(box.alignment(), 2);
+    EXPECT_EQ(box.mousePointer(), 3);
+    EXPECT_EQ(QMetaEnum::fromType<TextBox::MousePointer>().keyToValue("IBeam"), 3);
+
+    box.setAlignment(Alignment::Right);
+    box.setBorderStyle(BorderStyle::FixedSingle);
+    EXPECT_EQ(box.property("alignment").toInt(), TextBox::RightJustify);
+    EXPECT_EQ(box.property("borderStyle").toInt(), 1);
 }
 
 }  // namespace

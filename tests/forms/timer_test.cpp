@@ -70,4 +70,16 @@ TEST(Timer, IntervalZeroNeverTicks) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 1; }, 10000));
 }
 
+// A host reaches the timer's settings by name, and they are the accessors.
+TEST(Timer, PropertiesByNameAreTheAccessors) {
+    Timer timer(QStringLiteral("tmrScroll"));
+    EXPECT_EQ(timer.property("name").toString(), QStringLiteral("tmrScroll"));
+    EXPECT_TRUE(timer.setProperty("interval", 40));
+    EXPECT_TRUE(timer.setProperty("enabled", true));
+    EXPECT_EQ(timer.interval(), 40);
+    EXPECT_TRUE(timer.enabled());
+    timer.setEnabled(false);
+    EXPECT_FALSE(timer.property("enabled").toBool());
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The run time's dynamic symbol table holds its public API and nothing of its
 # own beyond it: each of its symbols names a class or a function that a public
-# header marks FORMSRT_EXPORT. The only others allowed are the C++ library's
-# template instances (namespace std keeps default visibility) and the
-# linker's own markers.
+# header marks FORMSRT_EXPORT, or the meta-object of the namespace that
+# Q_NAMESPACE_EXPORT(FORMSRT_EXPORT) marks. The only others allowed are the
+# C++ library's template instances (namespace std keeps default visibility),
+# Qt's own inline members that an unoptimised build emits out of line (their
+# classes are exported by Qt; none of them names a type of ours), and the
+# linker's and the address sanitizer's markers.
 set -euo pipefail
 
 lib=${1:?library} include=${2:?public include folder}
@@ -17,13 +20,22 @@ public=$(
 )
 [ -n "$public" ] || { echo "FAIL: no FORMSRT_EXPORT declaration under $include" >&2; exit 1; }
 
+# The meta-object of a namespace whose named values are reachable by name.
+namespace_meta=
+if grep -rqF 'Q_NAMESPACE_EXPORT(FORMSRT_EXPORT)' "$include"; then
+  namespace_meta=formsrt::staticMetaObject
+fi
+
 strays=$(
   nm -DC --defined-only "$lib" | cut -d' ' -f3- |
     sed -E 's/^(typeinfo name for|typeinfo for|vtable for|VTT for|guard variable for|(non-)?virtual thunk to) //' |
     while IFS= read -r symbol; do
       case $symbol in
-      std::* | _end | _edata | __bss_start) continue ;;
+      std::* | _end | _edata | __bss_start | __odr_asan.*) continue ;;
+      *formsrt::*) ;;
+      Q*) continue ;;
       esac
+      [ "$symbol" != "$namespace_meta" ] || continue
       name=${symbol%%(*}
       found=
       if [[ $name == formsrt::* ]]; then

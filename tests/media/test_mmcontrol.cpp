@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -549,6 +550,30 @@ TEST_F(MMControlTest, TimeFormatsAndNotify) {
     bar.setCommand(QStringLiteral("Prev"));
     bar.setCommand(QStringLiteral("Bogus"));
     EXPECT_EQ(done, (std::vector<int>{MMControl::Successful, MMControl::Failure}));
+}
+
+// A host reaches the bar's settings and its notify codes by name; what it
+// writes is what the accessors read, and opening by name opens the file.
+TEST_F(MMControlTest, PropertiesByNameAreTheAccessors) {
+    const QString file = tone("named.wav", 8000);
+    EXPECT_TRUE(bar.setProperty("notify", false));
+    EXPECT_TRUE(bar.setProperty("wait", true));
+    EXPECT_TRUE(bar.setProperty("shareable", false));
+    EXPECT_TRUE(bar.setProperty("deviceType", QStringLiteral("WaveAudio")));
+    EXPECT_TRUE(bar.setProperty("fileName", file));
+    EXPECT_TRUE(bar.setProperty("updateInterval", 250));
+    EXPECT_TRUE(bar.setProperty("timeFormat", 0));
+    EXPECT_FALSE(bar.notify());
+    EXPECT_TRUE(bar.wait());
+    EXPECT_EQ(bar.deviceType(), QStringLiteral("WaveAudio"));
+    EXPECT_EQ(bar.fileName(), file);
+    EXPECT_EQ(bar.updateInterval(), 250);
+
+    bar.setCommand(QStringLiteral("Open"));
+    EXPECT_EQ(bar.property("length").toInt(), 1000);  // 8000 frames at 8000 Hz, in ms
+    EXPECT_EQ(bar.property("position").toInt(), 0);
+    EXPECT_EQ(QMetaEnum::fromType<MMControl::NotifyCode>().keyToValue("Failure"),
+              MMControl::Failure);
 }
 
 }  // namespace

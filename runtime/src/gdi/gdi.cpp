@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <unordered_map>
 
+#include <formsrt/core/color.h>
 #include <formsrt/core/error.h>
-#include <formsrt/forms/color.h>
 
 namespace formsrt::gdi {
 

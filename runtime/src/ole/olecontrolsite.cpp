@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <formsrt/core/color.h>
 #include <formsrt/core/error.h>
 #include <formsrt/core/font.h>
 #include <formsrt/core/units.h>
-#include <formsrt/forms/color.h>
 #include <formsrt/ole/bag.h>
 #include <formsrt/ole/comobject.h>
 #include <formsrt/ole/loader.h>

@@ -31,10 +31,20 @@ inline constexpr int kMediaButtonCount = 9;
 // Every signal is raised on the user-interface thread.
 class MMControl : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool notify READ notify WRITE setNotify)
+    Q_PROPERTY(bool wait READ wait WRITE setWait)
+    Q_PROPERTY(bool shareable READ shareable WRITE setShareable)
+    Q_PROPERTY(QString deviceType READ deviceType WRITE setDeviceType)
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName)
+    Q_PROPERTY(quint16 updateInterval READ updateInterval WRITE setUpdateInterval)
+    Q_PROPERTY(qint32 timeFormat READ timeFormat WRITE setTimeFormat)
+    Q_PROPERTY(qint32 length READ length)
+    Q_PROPERTY(qint32 position READ position)
 
 public:
     // Codes of done(): how a play, or with Notify a command, ended.
     enum NotifyCode { Successful = 1, Superseded = 2, Aborted = 4, Failure = 8 };
+    Q_ENUM(NotifyCode)
 
     // How far Back and Step move.
     static constexpr int kSkipMilliseconds = 5000;

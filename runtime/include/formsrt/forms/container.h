@@ -10,8 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include <formsrt/core/color.h>
 #include <formsrt/core/font.h>
-#include <formsrt/forms/color.h>
+#include <formsrt/forms/enums.h>
 #include <formsrt/formsrt_export.h>
 #include <formsrt/gdi/gdi.h>
 
@@ -48,6 +49,7 @@ public:
     // 0 none, 1 fixed single; another value raises 380.
     int borderStyle() const;
     void setBorderStyle(int style);
+    void setBorderStyle(BorderStyle style) { setBorderStyle(static_cast<int>(style)); }
 
     // The surface's inner size in twips.
     double scaleWidth() const;

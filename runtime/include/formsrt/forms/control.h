@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <memory>
 
+#include <formsrt/core/color.h>
 #include <formsrt/core/font.h>
-#include <formsrt/forms/color.h>
 #include <formsrt/formsrt_export.h>
 
 namespace formsrt {

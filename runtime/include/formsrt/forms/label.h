@@ -6,12 +6,17 @@
 #include <memory>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/forms/enums.h>
 #include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
 class FORMSRT_EXPORT Label : public Control {
     Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(int alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(int borderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 public:
     Label(Container* container, const QString& name);
     ~Label() override;
@@ -21,9 +26,11 @@ public:
     // 0 left, 1 right, 2 centre; another value raises 380.
     int alignment() const;
     void setAlignment(int alignment);
+    void setAlignment(Alignment alignment) { setAlignment(static_cast<int>(alignment)); }
     // 0 none, 1 fixed single; another value raises 380.
     int borderStyle() const;
     void setBorderStyle(int style);
+    void setBorderStyle(BorderStyle style) { setBorderStyle(static_cast<int>(style)); }
     bool autoSize() const;
     void setAutoSize(bool on);
 

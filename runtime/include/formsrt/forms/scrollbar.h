@@ -11,6 +11,11 @@ namespace formsrt {
 
 class FORMSRT_EXPORT ScrollBar : public Control {
     Q_OBJECT
+    Q_PROPERTY(qint16 min READ min WRITE setMin)
+    Q_PROPERTY(qint16 max READ max WRITE setMax)
+    Q_PROPERTY(qint16 value READ value WRITE setValue NOTIFY changed)
+    Q_PROPERTY(qint16 smallChange READ smallChange WRITE setSmallChange)
+    Q_PROPERTY(qint16 largeChange READ largeChange WRITE setLargeChange)
 public:
     ScrollBar(Container* container, const QString& name);
 

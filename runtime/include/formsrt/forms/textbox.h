@@ -7,15 +7,24 @@
 #include <memory>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/forms/enums.h>
 #include <formsrt/formsrt_export.h>
 
 namespace formsrt {
 
 class FORMSRT_EXPORT TextBox : public Control {
     Q_OBJECT
+    Q_PROPERTY(bool multiLine READ multiLine CONSTANT)
+    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(bool locked READ locked WRITE setLocked)
+    Q_PROPERTY(int borderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(int alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(int mousePointer READ mousePointer WRITE setMousePointer)
 public:
     enum Alignment { LeftJustify = 0, RightJustify = 1, Center = 2 };
+    Q_ENUM(Alignment)
     enum MousePointer { Default = 0, Arrow = 1, IBeam = 3 };
+    Q_ENUM(MousePointer)
 
     TextBox(Container* container, const QString& name, bool multiLine = false);
     ~TextBox() override;
@@ -28,9 +37,11 @@ public:
     // 0 none, 1 fixed single (the default); another value raises 380.
     int borderStyle() const;
     void setBorderStyle(int style);
+    void setBorderStyle(BorderStyle style) { setBorderStyle(static_cast<int>(style)); }
     // 0 left, 1 right, 2 centre; another value raises 380.
     int alignment() const;
     void setAlignment(int alignment);
+    void setAlignment(formsrt::Alignment alignment) { setAlignment(static_cast<int>(alignment)); }
     // 0 default, 1 arrow, 3 I-beam; another value raises 380.
     int mousePointer() const;
     void setMousePointer(int pointer);

@@ -15,6 +15,9 @@ namespace formsrt {
 
 class FORMSRT_EXPORT Timer : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(qint32 interval READ interval WRITE setInterval)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
 public:
     static constexpr std::int32_t kMaxInterval = 65535;
     static constexpr int kResolutionMilliseconds = 16;

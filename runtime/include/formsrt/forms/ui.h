@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <formsrt/core/color.h>
 #include <formsrt/core/font.h>
-#include <formsrt/forms/color.h>
 #include <formsrt/formsrt_export.h>
 
 class QPixmap;

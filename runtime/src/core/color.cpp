@@ -1,4 +1,4 @@
-#include <formsrt/forms/color.h>
+#include <formsrt/core/color.h>
 
 #include <QApplication>
 #include <QPalette>
