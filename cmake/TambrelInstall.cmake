@@ -63,16 +63,6 @@ function(tambrel_install_rpath target dir)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${rel}")
 endfunction()
 
-# The control's class id and programmatic id, as its ids header fixes them.
-file(READ ${PROJECT_SOURCE_DIR}/zykScroller/zykscroller_ids.h tambrel_ids_text)
-string(REGEX MATCH "kClass = Guid::literal\\(\"(\\{[0-9A-Fa-f-]+\\})\"\\)" _ "${tambrel_ids_text}")
-set(ZYKSCROLLER_CLASS_ID ${CMAKE_MATCH_1})
-string(REGEX MATCH "kProgId\\[\\] = \"([^\"]+)\"" _ "${tambrel_ids_text}")
-set(ZYKSCROLLER_PROG_ID ${CMAKE_MATCH_1})
-if(NOT ZYKSCROLLER_CLASS_ID OR NOT ZYKSCROLLER_PROG_ID)
-  message(FATAL_ERROR "zykscroller_ids.h: kClass or kProgId was not found")
-endif()
-
 # --- The forms run time and its package -------------------------------------
 # A developer may configure a subset of the modules; only what exists installs.
 if(TARGET formsrt)
@@ -91,6 +81,8 @@ if(TARGET formsrt)
 
   install(EXPORT formsrtTargets NAMESPACE formsrt::
     DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/FormsrtManifest.cmake
+    DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
   tambrel_install_package(formsrt)
 endif()
 
@@ -103,7 +95,7 @@ if(TARGET zykScroller)
   install(TARGETS zykScroller EXPORT zykScrollerTargets
     LIBRARY DESTINATION ${TAMBREL_MODULE_DIR} COMPONENT runtime)
   install(TARGETS zykScroller_ids EXPORT zykScrollerTargets)
-  install(FILES ${PROJECT_SOURCE_DIR}/zykScroller/zykscroller_ids.h
+  install(FILES ${ZYKSCROLLER_IDS_HEADER}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zykScroller COMPONENT development)
 
   install(EXPORT zykScrollerTargets NAMESPACE zykScroller::
@@ -141,12 +133,9 @@ if(TARGET TambrelMM)
   # The build's manifest names the module beside the program; this one names
   # it where the install put it.
   tambrel_relative_path(module_from_player ${TAMBREL_PLAYER_DIR} ${TAMBREL_MODULE_DIR})
-  file(WRITE ${CMAKE_BINARY_DIR}/packaging/TambrelMM.manifest
-"; The scrolling-text control, as installed beside the player.
-[${ZYKSCROLLER_CLASS_ID}]
-Module=${module_from_player}/libzykScroller.so
-ProgID=${ZYKSCROLLER_PROG_ID}
-")
+  formsrt_add_manifest(TambrelMM CLASS ${ZYKSCROLLER_CLASS_ID} PROGID ${ZYKSCROLLER_PROG_ID}
+    MODULE ${module_from_player}/libzykScroller.so
+    OUTPUT ${CMAKE_BINARY_DIR}/packaging/TambrelMM.manifest)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/TambrelMM.manifest
     DESTINATION ${TAMBREL_PLAYER_DIR} COMPONENT runtime)
 
