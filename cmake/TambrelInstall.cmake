@@ -12,6 +12,7 @@
 #   include/formsrt/{core,forms,ole,gdi}/, include/zykScroller/,
 #   include/tambrel/{media,dialogs,browser}/
 #   lib/cmake/{formsrt,zykScroller,TambrelComponents}/  packages for other hosts
+#   lib/pkgconfig/{formsrt,zykScroller}.pc  the same for builds without CMake
 #   share/applications, share/icons/hicolor, share/metainfo
 #
 # The player's folder holds everything it reads "from the folder of the
@@ -57,6 +58,17 @@ function(tambrel_install_package name)
     DESTINATION ${TAMBREL_CMAKE_DIR}/${name} COMPONENT development)
 endfunction()
 
+# tambrel_install_pkgconfig(<name>): packaging/<name>.pc.in, its prefix
+# taken from the folder the file is installed in, so any prefix holds.
+function(tambrel_install_pkgconfig name)
+  set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  tambrel_relative_path(PC_PREFIX_FROM_PCDIR ${pc_dir} .)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${name}.pc.in
+    ${CMAKE_BINARY_DIR}/packaging/${name}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${name}.pc
+    DESTINATION ${pc_dir} COMPONENT development)
+endfunction()
+
 # Each installed binary finds libformsrt from its own folder.
 function(tambrel_install_rpath target dir)
   tambrel_relative_path(rel ${dir} ${CMAKE_INSTALL_LIBDIR})
@@ -83,7 +95,10 @@ if(TARGET formsrt)
     DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/FormsrtManifest.cmake
     DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
+  install(FILES ${CMAKE_BINARY_DIR}/runtime/include/formsrt/version.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development)
   tambrel_install_package(formsrt)
+  tambrel_install_pkgconfig(formsrt)
 endif()
 
 # --- The control module, its identities and its package -----------------------
@@ -102,6 +117,7 @@ if(TARGET zykScroller)
     DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
   set(ZYKSCROLLER_MODULE_FILE ${TAMBREL_MODULE_DIR}/libzykScroller.so)
   tambrel_install_package(zykScroller PATH_VARS ZYKSCROLLER_MODULE_FILE)
+  tambrel_install_pkgconfig(zykScroller)
 endif()
 
 # --- The platform components and their package -------------------------------
