@@ -54,6 +54,13 @@ protected:
     }
 
     // Answers the next modal message box and keeps its text.
+    static ModalAnswer<QMessageBox> answerMessageBox(QString* text) {
+        return ModalAnswer<QMessageBox>([text](QMessageBox& box) {
+            *text = box.text();
+            box.accept();
+        });
+    }
+
     QTemporaryDir dir;
     MMControl bar;
 };
@@ -434,10 +441,7 @@ TEST_F(MMControlTest, PlayWithAFailedOpenShowsWhyAndRaisesDone) {
     QObject::connect(&bar, &MMControl::playClick, &bar, [&](bool&) { clicked = true; });
     QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
     QString shown;
-    const ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
-        shown = box.text();
-        box.accept();
-    });
+    const auto answer = answerMessageBox(&shown);
     button("playButton")->click();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(shown.contains(file)) << shown.toStdString();
@@ -459,10 +463,7 @@ TEST_F(MMControlTest, PlayWithNoOutputShowsWhyAndRaisesDone) {
             std::vector<int> done;
             QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
             QString shown;
-            const ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
-                shown = box.text();
-                box.accept();
-            });
+            const auto answer = answerMessageBox(&shown);
             button("playButton")->click();
             qputenv("SDL_AUDIODRIVER", driver);
             if (bar.error() != int(MediaError::NoOutput))
@@ -495,10 +496,7 @@ TEST_F(MMControlTest, FileCutShortWhilePlayingStopsAndReports) {
     std::vector<int> done;
     QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
     QString shown;
-    const ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
-        shown = box.text();
-        box.accept();
-    });
+    const auto answer = answerMessageBox(&shown);
     bar.setCommand(QStringLiteral("Play"));
     ASSERT_TRUE(QFile::resize(file, 2000));
     ASSERT_TRUE(waitUntil([&] { return !done.empty(); }));
