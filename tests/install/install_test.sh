@@ -3,6 +3,8 @@
 # and as a developer would meet it:
 #  - the desktop entry and the AppStream data pass their validators, the
 #    icon is there at every size, the run time carries its SONAME;
+#  - the runtime and development components install apart, the library and
+#    the programs in one, the headers, pc files and CMake packages in the other;
 #  - the installed player starts under Xvfb with nothing registered, the
 #    control module and the run time loaded from the install tree;
 #  - the example host, built against the installed CMake packages, saves
@@ -60,6 +62,26 @@ if find "$usr/include" -name '*_p.h' | grep -q .; then
 fi
 readelf -d "$libdir/libformsrt.so.1" | grep -q 'SONAME.*\[libformsrt\.so\.1\]' ||
   fail "libformsrt carries no SONAME libformsrt.so.1"
+
+step "the runtime and development components apart, as a distribution splits them"
+for component in runtime development; do
+  DESTDIR="$work/component-$component" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" --prefix /usr \
+    --component "$component" >"$work/install-$component.log" ||
+    { cat "$work/install-$component.log"; fail "cmake --install --component $component failed"; }
+done
+found=$(find "$work/component-runtime" \( -name '*.h' -o -name '*.pc' -o -name '*.cmake' -o -name '*.a' \
+  -o -name libformsrt.so \) -print)
+[ -z "$found" ] || fail "the runtime component holds files for developers: $found"
+[ -e "$work/component-runtime/usr/${libdir#"$usr/"}/libformsrt.so.1" ] ||
+  fail "the runtime component lacks libformsrt.so.1"
+found=$(find "$work/component-development" \( -name 'libformsrt.so.*' -o -name 'libzykScroller.so' \
+  -o -name TambrelMM \) -print)
+[ -z "$found" ] || fail "the development component holds run-time files: $found"
+for f in include/formsrt/version.h include/formsrt/ole/olecontrolsite.h \
+  "${libdir#"$usr/"}/pkgconfig/formsrt.pc" "${libdir#"$usr/"}/cmake/formsrt/FormsrtManifest.cmake"; do
+  [ -e "$work/component-development/usr/$f" ] || fail "the development component lacks $f"
+done
+rm -rf "$work/component-runtime" "$work/component-development"
 
 step "desktop entry, AppStream data, icons and manual pages"
 entry="$usr/share/applications/$app_id.desktop"
