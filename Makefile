@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 PRESET ?= default
 
-.PHONY: setup configure build test bench run clean format
+.PHONY: setup configure build test bench run docs clean format
 
 setup:
 	@./scripts/bootstrap
@@ -19,6 +19,10 @@ test: build
 bench: build
 	@./scripts/bootstrap bench
 	@./bench/run $(BENCH_ARGS)
+
+# The API documentation of the run time, in build/docs/html.
+docs: configure
+	@cmake --build --preset $(PRESET) --target docs
 
 run: build
 	@./scripts/run

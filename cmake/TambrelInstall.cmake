@@ -13,6 +13,7 @@
 #   include/zykScroller/,
 #   include/tambrel/{media,dialogs,browser}/
 #   lib/cmake/{formsrt,zykScroller,TambrelComponents}/  packages for other hosts
+#   lib/pkgconfig/{formsrt,zykScroller}.pc  the same for builds without CMake
 #   share/applications, share/icons/hicolor, share/metainfo
 #
 # The player's folder holds everything it reads "from the folder of the
@@ -58,21 +59,22 @@ function(tambrel_install_package name)
     DESTINATION ${TAMBREL_CMAKE_DIR}/${name} COMPONENT development)
 endfunction()
 
+# tambrel_install_pkgconfig(<name>): packaging/<name>.pc.in, its prefix
+# taken from the folder the file is installed in, so any prefix holds.
+function(tambrel_install_pkgconfig name)
+  set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  tambrel_relative_path(PC_PREFIX_FROM_PCDIR ${pc_dir} .)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${name}.pc.in
+    ${CMAKE_BINARY_DIR}/packaging/${name}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${name}.pc
+    DESTINATION ${pc_dir} COMPONENT development)
+endfunction()
+
 # Each installed binary finds libformsrt from its own folder.
 function(tambrel_install_rpath target dir)
   tambrel_relative_path(rel ${dir} ${CMAKE_INSTALL_LIBDIR})
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${rel}")
 endfunction()
-
-# The control's class id and programmatic id, as its ids header fixes them.
-file(READ ${PROJECT_SOURCE_DIR}/zykScroller/zykscroller_ids.h tambrel_ids_text)
-string(REGEX MATCH "kClass = Guid::literal\\(\"(\\{[0-9A-Fa-f-]+\\})\"\\)" _ "${tambrel_ids_text}")
-set(ZYKSCROLLER_CLASS_ID ${CMAKE_MATCH_1})
-string(REGEX MATCH "kProgId\\[\\] = \"([^\"]+)\"" _ "${tambrel_ids_text}")
-set(ZYKSCROLLER_PROG_ID ${CMAKE_MATCH_1})
-if(NOT ZYKSCROLLER_CLASS_ID OR NOT ZYKSCROLLER_PROG_ID)
-  message(FATAL_ERROR "zykscroller_ids.h: kClass or kProgId was not found")
-endif()
 
 # --- The forms run time and its package -------------------------------------
 # A developer may configure a subset of the modules; only what exists installs.
@@ -93,7 +95,12 @@ if(TARGET formsrt)
 
   install(EXPORT formsrtTargets NAMESPACE formsrt::
     DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/FormsrtManifest.cmake
+    DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
+  install(FILES ${CMAKE_BINARY_DIR}/runtime/include/formsrt/version.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development)
   tambrel_install_package(formsrt)
+  tambrel_install_pkgconfig(formsrt)
 endif()
 
 # --- The control module, its identities and its package -----------------------
@@ -105,13 +112,14 @@ if(TARGET zykScroller)
   install(TARGETS zykScroller EXPORT zykScrollerTargets
     LIBRARY DESTINATION ${TAMBREL_MODULE_DIR} COMPONENT runtime)
   install(TARGETS zykScroller_ids EXPORT zykScrollerTargets)
-  install(FILES ${PROJECT_SOURCE_DIR}/zykScroller/zykscroller_ids.h
+  install(FILES ${ZYKSCROLLER_IDS_HEADER}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zykScroller COMPONENT development)
 
   install(EXPORT zykScrollerTargets NAMESPACE zykScroller::
     DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
   set(ZYKSCROLLER_MODULE_FILE ${TAMBREL_MODULE_DIR}/libzykScroller.so)
   tambrel_install_package(zykScroller PATH_VARS ZYKSCROLLER_MODULE_FILE)
+  tambrel_install_pkgconfig(zykScroller)
 endif()
 
 # --- The platform components and their package -------------------------------
@@ -143,12 +151,9 @@ if(TARGET TambrelMM)
   # The build's manifest names the module beside the program; this one names
   # it where the install put it.
   tambrel_relative_path(module_from_player ${TAMBREL_PLAYER_DIR} ${TAMBREL_MODULE_DIR})
-  file(WRITE ${CMAKE_BINARY_DIR}/packaging/TambrelMM.manifest
-"; The scrolling-text control, as installed beside the player.
-[${ZYKSCROLLER_CLASS_ID}]
-Module=${module_from_player}/libzykScroller.so
-ProgID=${ZYKSCROLLER_PROG_ID}
-")
+  formsrt_add_manifest(TambrelMM CLASS ${ZYKSCROLLER_CLASS_ID} PROGID ${ZYKSCROLLER_PROG_ID}
+    MODULE ${module_from_player}/libzykScroller.so
+    OUTPUT ${CMAKE_BINARY_DIR}/packaging/TambrelMM.manifest)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/TambrelMM.manifest
     DESTINATION ${TAMBREL_PLAYER_DIR} COMPONENT runtime)
 

@@ -1,5 +1,5 @@
-#include "dialoganswer.h"
 #include "dialogs/commondialog.h"
+#include "modal_answer.h"
 
 #include <gtest/gtest.h>
 #include <QFileDialog>
@@ -9,6 +9,8 @@
 using tambrel::dialogs::CommonDialog;
 using tambrel::dialogs::DialogError;
 using tambrel::dialogs::dialogErrorText;
+using tambrel::test::ModalAnswer;
+using tambrel::test::typeFileName;
 
 namespace {
 
@@ -23,11 +25,11 @@ protected:
     // Chooses `path` in the dialog and returns what showOpen() said; a
     // warning it shows is answered and kept.
     DialogError choose(const QString& path) {
-        DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+        ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
             ASSERT_TRUE(typeFileName(d, path));
             static_cast<QDialog&>(d).accept();
         });
-        DialogAnswer<QMessageBox> refusal([&](QMessageBox& box) {
+        ModalAnswer<QMessageBox> refusal([&](QMessageBox& box) {
             warning = box.text();
             warningFormat = box.textFormat();
             box.accept();

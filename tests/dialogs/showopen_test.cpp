@@ -1,5 +1,5 @@
-#include "dialoganswer.h"
 #include "dialogs/commondialog.h"
+#include "modal_answer.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -11,6 +11,8 @@
 
 using tambrel::dialogs::CommonDialog;
 using tambrel::dialogs::DialogError;
+using tambrel::test::ModalAnswer;
+using tambrel::test::typeFileName;
 
 namespace {
 
@@ -38,7 +40,7 @@ protected:
 
 TEST_F(ShowOpenTest, SettingsAreInForceWhenShown) {
     dialog.setDialogTitle("Choose a song");
-    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
         EXPECT_EQ(QDir(d.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
         EXPECT_EQ(d.windowTitle(), "Choose a song");
         EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
@@ -56,7 +58,7 @@ TEST_F(ShowOpenTest, SettingsAreInForceWhenShown) {
 
 TEST_F(ShowOpenTest, ChosenFileIsTheFileName) {
     const QString path = folder.filePath("My Song.wav");
-    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
         ASSERT_TRUE(typeFileName(d, path));
         static_cast<QDialog&>(d).accept();
     });
@@ -68,7 +70,7 @@ TEST_F(ShowOpenTest, ChosenFileIsTheFileName) {
 }
 
 TEST_F(ShowOpenTest, TypedNameOfAMissingFileIsTakenInTheInitialFolder) {
-    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
         ASSERT_TRUE(typeFileName(d, "not yet recorded.wav"));
         static_cast<QDialog&>(d).accept();
     });
@@ -79,14 +81,14 @@ TEST_F(ShowOpenTest, TypedNameOfAMissingFileIsTakenInTheInitialFolder) {
 }
 
 TEST_F(ShowOpenTest, CancelLeavesTheNameEmpty) {
-    DialogAnswer<QFileDialog> choose([&](QFileDialog& d) {
+    ModalAnswer<QFileDialog> choose([&](QFileDialog& d) {
         ASSERT_TRUE(typeFileName(d, folder.filePath("song.wav")));
         static_cast<QDialog&>(d).accept();
     });
     dialog.showOpen();
     ASSERT_EQ(dialog.fileName(), folder.filePath("song.wav"));
 
-    DialogAnswer<QFileDialog> cancel([](QFileDialog& d) { d.reject(); });
+    ModalAnswer<QFileDialog> cancel([](QFileDialog& d) { d.reject(); });
     EXPECT_EQ(dialog.showOpen(), DialogError::None);
     ASSERT_TRUE(cancel.seen());
     EXPECT_TRUE(dialog.fileName().isEmpty());
@@ -95,7 +97,7 @@ TEST_F(ShowOpenTest, CancelLeavesTheNameEmpty) {
 
 TEST_F(ShowOpenTest, SeveralExistingFilesGiveTheFirstAsFileName) {
     dialog.setFlags(kPlayerFlags | CommonDialog::FileMustExist);
-    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
         EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFiles);
         ASSERT_TRUE(typeFileName(d, "\"other.wav\" \"song.wav\""));
         static_cast<QDialog&>(d).accept();
@@ -112,9 +114,9 @@ TEST_F(ShowOpenTest, PathMustExistRefusesANameInAMissingFolder) {
     QString warning;
     Qt::TextFormat warningFormat = Qt::AutoText;
     bool stillOpen = false;
-    DialogAnswer<QFileDialog> answer([&](QFileDialog& d) {
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
         // The refusal is a modal message over the dialog; answer it too.
-        DialogAnswer<QMessageBox> refusal([&](QMessageBox& box) {
+        ModalAnswer<QMessageBox> refusal([&](QMessageBox& box) {
             warning = box.text();
             warningFormat = box.textFormat();
             box.accept();

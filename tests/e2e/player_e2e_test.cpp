@@ -21,6 +21,10 @@
 #include <iostream>
 #include <vector>
 
+#include "disk_output.h"
+
+using tambrel::test::readDiskOutput;
+
 namespace {
 
 // The client area below the menu bar, pixels.
@@ -176,16 +180,6 @@ std::vector<float> wavSamples(const QString& path) {
     return out;
 }
 
-std::vector<float> rawFloats(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = f.readAll();
-    std::vector<float> out(std::size_t(all.size()) / sizeof(float));
-    std::memcpy(out.data(), all.constData(), out.size() * sizeof(float));
-    return out;
-}
-
 std::size_t firstSound(const std::vector<float>& v) {
     std::size_t i = 0;
     while (i < v.size() && std::fabs(v[i]) < 1e-6f)
@@ -216,7 +210,7 @@ std::size_t differingSamples(const std::vector<float>& out, std::size_t from,
 // less than a second of sound.
 long firstSecondDiffering(const QString& song, const QString& output) {
     const std::vector<float> samples = wavSamples(song);
-    const std::vector<float> out = rawFloats(output);
+    const std::vector<float> out = readDiskOutput(output);
     const std::size_t s0 = firstSound(samples);
     const std::size_t o0 = firstSound(out);
     const std::size_t compared = 22050 * 2;  // one second of stereo
@@ -301,7 +295,7 @@ TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
 
     // What reached the output is the song from its start.
     const std::vector<float> song = wavSamples(bin + "/Major Chord.wav");
-    const std::vector<float> out = rawFloats(dir.filePath("output.raw"));
+    const std::vector<float> out = readDiskOutput(dir.filePath("output.raw"));
     ASSERT_FALSE(song.empty());
     const std::size_t s0 = firstSound(song);
     const std::size_t o0 = firstSound(out);
@@ -313,7 +307,7 @@ TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     // that follow the last ones played.
     click(barButton(2));  // Play
     QThread::msleep(1500);
-    const std::vector<float> resumed = rawFloats(dir.filePath("output.raw"));
+    const std::vector<float> resumed = readDiskOutput(dir.filePath("output.raw"));
     std::size_t next = s0 + lastSound(out) + 1 - o0;
     while (next < song.size() && std::fabs(song[next]) < 1e-6f)
         ++next;

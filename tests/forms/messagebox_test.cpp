@@ -1,15 +1,15 @@
 // The modal message box, answered from inside the test.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <formsrt/core/error.h>
 #include <formsrt/forms/messagebox.h>
+#include "modal_answer.h"
 
 using namespace formsrt;
+using tambrel::test::ModalAnswer;
 
 namespace {
 
@@ -25,27 +25,19 @@ class MessageBoxAnswer : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxAnswer, ShowsTheStyleAndReturnsTheButtonChosen) {
     const BoxCase& c = GetParam();
-    bool seen = false;
     // The answer comes from inside the box's own modal loop.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
-        seen = true;
-        EXPECT_EQ(box->text(), "You Must Select a File to Play");
-        EXPECT_EQ(box->windowTitle(), "Tambrel");
-        EXPECT_EQ(box->icon(), c.icon);
-        EXPECT_EQ(box->buttons().size(), c.buttons);
+    const ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "You Must Select a File to Play");
+        EXPECT_EQ(box.windowTitle(), "Tambrel");
+        EXPECT_EQ(box.icon(), c.icon);
+        EXPECT_EQ(box.buttons().size(), c.buttons);
         if (c.press == QMessageBox::NoButton)
-            box->reject();
+            box.reject();
         else
-            box->button(c.press)->click();
+            box.button(c.press)->click();
     });
-    poll.start(10);
     const int result = MsgBox::show("You Must Select a File to Play", c.style, "Tambrel");
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(answer.seen());
     EXPECT_EQ(result, c.result);
 }
 

@@ -3,12 +3,16 @@
 # and as a developer would meet it:
 #  - the desktop entry and the AppStream data pass their validators, the
 #    icon is there at every size, the run time carries its SONAME;
+#  - the runtime and development components install apart, the library and
+#    the programs in one, the headers, pc files and CMake packages in the other;
 #  - the installed player starts under Xvfb with nothing registered, the
 #    control module and the run time loaded from the install tree;
 #  - the example host, built against the installed CMake packages, saves
 #    the control's settings to a bag file and reloads them, first through its
 #    manifest, then with no manifest through the system registry that the
-#    installed regsvr writes.
+#    installed regsvr writes;
+#  - a program that states no language level builds against the installed
+#    run time through its CMake package and through pkg-config, and runs.
 set -euo pipefail
 
 : "${TAMBREL_BUILD_DIR:?}" "${TAMBREL_SOURCE_DIR:?}" "${TAMBREL_CMAKE:?}"
@@ -48,7 +52,9 @@ regsvr="$usr/bin/regsvr"
 for f in "$module" "$regsvr" "$usr/include/formsrt/ole/olecontrolsite.h" \
   "$usr/include/zykScroller/zykscroller_ids.h" \
   "$libdir/cmake/formsrt/formsrtConfigVersion.cmake" \
-  "$libdir/cmake/zykScroller/zykScrollerConfigVersion.cmake"; do
+  "$libdir/cmake/zykScroller/zykScrollerConfigVersion.cmake" \
+  "$usr/include/formsrt/version.h" "$libdir/pkgconfig/formsrt.pc" \
+  "$libdir/pkgconfig/zykScroller.pc"; do
   [ -e "$f" ] || fail "not installed: ${f#"$dest"}"
 done
 if find "$usr/include" -name '*_p.h' | grep -q .; then
@@ -56,6 +62,26 @@ if find "$usr/include" -name '*_p.h' | grep -q .; then
 fi
 readelf -d "$libdir/libformsrt.so.1" | grep -q 'SONAME.*\[libformsrt\.so\.1\]' ||
   fail "libformsrt carries no SONAME libformsrt.so.1"
+
+step "the runtime and development components apart, as a distribution splits them"
+for component in runtime development; do
+  DESTDIR="$work/component-$component" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" --prefix /usr \
+    --component "$component" >"$work/install-$component.log" ||
+    { cat "$work/install-$component.log"; fail "cmake --install --component $component failed"; }
+done
+found=$(find "$work/component-runtime" \( -name '*.h' -o -name '*.pc' -o -name '*.cmake' -o -name '*.a' \
+  -o -name libformsrt.so \) -print)
+[ -z "$found" ] || fail "the runtime component holds files for developers: $found"
+[ -e "$work/component-runtime/usr/${libdir#"$usr/"}/libformsrt.so.1" ] ||
+  fail "the runtime component lacks libformsrt.so.1"
+found=$(find "$work/component-development" \( -name 'libformsrt.so.*' -o -name 'libzykScroller.so' \
+  -o -name TambrelMM \) -print)
+[ -z "$found" ] || fail "the development component holds run-time files: $found"
+for f in include/formsrt/version.h include/formsrt/ole/olecontrolsite.h \
+  "${libdir#"$usr/"}/pkgconfig/formsrt.pc" "${libdir#"$usr/"}/cmake/formsrt/FormsrtManifest.cmake"; do
+  [ -e "$work/component-development/usr/$f" ] || fail "the development component lacks $f"
+done
+rm -rf "$work/component-runtime" "$work/component-development"
 
 step "desktop entry, AppStream data, icons and manual pages"
 entry="$usr/share/applications/$app_id.desktop"
@@ -145,5 +171,36 @@ got=$(run_host --load "$bag" --print) || fail "the host could not create the reg
 if run_host --print >/dev/null 2>&1; then
   fail "the control was still found after unregistering"
 fi
+
+step "a program with no language level of its own, against the installed run time"
+consumer_src="$TAMBREL_SOURCE_DIR/tests/install/consumer"
+version=$(sed -n 's/^#define FORMSRT_VERSION_STRING "\(.*\)"$/\1/p' "$usr/include/formsrt/version.h")
+[ -n "$version" ] || fail "version.h carries no FORMSRT_VERSION_STRING"
+expected_consumer="$version {0C5A37E2-6B1D-4F0E-9D8C-2A4B6E8F1C3D}"
+consumer_build="$work/consumer-build"
+"$TAMBREL_CMAKE" -S "$consumer_src" -B "$consumer_build" -G "${TAMBREL_GENERATOR:-Ninja}" \
+  -DCMAKE_CXX_COMPILER="${TAMBREL_CXX:-c++}" -DCMAKE_CXX_FLAGS="${TAMBREL_CXX_FLAGS:-}" \
+  -DCMAKE_EXE_LINKER_FLAGS="${TAMBREL_EXE_LINKER_FLAGS:-}" -DCMAKE_PREFIX_PATH="$usr" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/consumer-configure.log" ||
+  { cat "$work/consumer-configure.log"; fail "the consumer did not configure"; }
+"$TAMBREL_CMAKE" --build "$consumer_build" >"$work/consumer-build.log" ||
+  { cat "$work/consumer-build.log"; fail "the consumer did not build through the CMake package"; }
+got=$("$consumer_build/consumer") || fail "the consumer built through CMake did not run"
+[ "$got" = "$expected_consumer" ] || fail "the consumer built through CMake printed \"$got\""
+
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+[ "$(pkg-config --modversion formsrt)" = "$version" ] || fail "formsrt.pc is not version $version"
+[ "$(pkg-config --variable=module zykScroller)" -ef "$module" ] ||
+  fail "zykScroller.pc names no installed module: $(pkg-config --variable=module zykScroller)"
+[ "$(pkg-config --variable=class_id zykScroller)" = "{E606B6DF-25BE-45B4-A0CB-DDB91FAD7866}" ] ||
+  fail "zykScroller.pc carries the class id $(pkg-config --variable=class_id zykScroller)"
+[ -f "$(pkg-config --variable=includedir zykScroller)/zykScroller/zykscroller_ids.h" ] ||
+  fail "zykScroller.pc names no folder with the ids header: $(pkg-config --cflags zykScroller)"
+# shellcheck disable=SC2046,SC2086 # the flags are words
+"${TAMBREL_CXX:-c++}" ${TAMBREL_CXX_FLAGS:-} "$consumer_src/main.cpp" -o "$work/consumer-pc" \
+  $(pkg-config --cflags --libs formsrt) -Wl,-rpath,"$libdir" ${TAMBREL_EXE_LINKER_FLAGS:-} ||
+  fail "the consumer did not build with pkg-config --cflags --libs formsrt"
+got=$("$work/consumer-pc") || fail "the consumer built through pkg-config did not run"
+[ "$got" = "$expected_consumer" ] || fail "the consumer built through pkg-config printed \"$got\""
 
 echo "PASS"

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace tambrel::media::test {
 
@@ -51,16 +50,6 @@ std::vector<float> decodeAll(const QString& path, std::int64_t fromFrame) {
     all.resize(std::size_t(got * info.channels));
     all.erase(all.begin(), all.begin() + std::ptrdiff_t(fromFrame * info.channels));
     return all;
-}
-
-std::vector<float> readDiskOutput(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-    return samples;
 }
 
 std::int64_t findRun(const std::vector<float>& output, const std::vector<float>& wanted) {

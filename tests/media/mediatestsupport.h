@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disk_output.h"
 #include "media/wavedevice.h"
 
 #include <QString>
@@ -20,8 +21,7 @@ std::vector<float> writeTone(const QString& path, int format, int channels, int 
 // Everything libsndfile decodes from `path`, from `fromFrame` on.
 std::vector<float> decodeAll(const QString& path, std::int64_t fromFrame = 0);
 
-// The float samples SDL's disk driver wrote to `path`.
-std::vector<float> readDiskOutput(const QString& path);
+using tambrel::test::readDiskOutput;
 
 // Where `wanted` occurs whole and in order in `output`, or -1. The disk
 // driver may pad with silence before and after, so it is searched for.

@@ -2,6 +2,7 @@
 // seeking (also in GSM 6.10, which cannot seek), replacing an open file and
 // releasing everything on close.
 #include "mediatestsupport.h"
+#include "wav_encodings.h"
 
 #include <SDL.h>
 #include <sndfile.h>
@@ -101,12 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Halts, HaltTest,
                                          HaltCase{"stop", &WaveDevice::stop}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-struct SeekCase {
-    const char* name;
-    int format;
-};
-
-class SeekTest : public DeviceTest, public testing::WithParamInterface<SeekCase> {};
+class SeekTest : public DeviceTest,
+                 public testing::WithParamInterface<tambrel::test::WavEncoding> {};
 
 // What plays after a seek is exactly the decoded file from that frame on.
 TEST_P(SeekTest, PlayAfterSeekStartsAtTheFrame) {
@@ -129,8 +126,8 @@ TEST_P(SeekTest, PlayAfterSeekStartsAtTheFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, SeekTest,
-                         testing::Values(SeekCase{"pcm_16", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-                                         SeekCase{"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610}),
+                         testing::Values(tambrel::test::wavEncoding("pcm_16"),
+                                         tambrel::test::wavEncoding("gsm610")),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DeviceTest, PlayAtTheEndStartsAgainFromTheBeginning) {

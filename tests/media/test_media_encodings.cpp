@@ -2,6 +2,7 @@
 // from the first frame to the last, and the device reports its length and
 // end position in milliseconds.
 #include "mediatestsupport.h"
+#include "wav_encodings.h"
 
 #include <sndfile.h>
 
@@ -12,16 +13,7 @@ using namespace tambrel::media::test;
 
 namespace {
 
-struct Encoding {
-    const char* name;
-    int format;
-    int channels;
-    int rate;
-};
-
-void PrintTo(const Encoding& e, std::ostream* os) {
-    *os << e.name;
-}
+using Encoding = tambrel::test::WavEncoding;
 
 class EncodingTest : public testing::TestWithParam<Encoding> {
 protected:
@@ -61,23 +53,10 @@ TEST_P(EncodingTest, OutputReceivesEveryDecodedFrame) {
     EXPECT_EQ(firstNoiseOutside(received, at, decoded.size()), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WavEncodings, EncodingTest,
-    testing::Values(Encoding{"pcm_u8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000},
-                    Encoding{"pcm_16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100},
-                    Encoding{"pcm_24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000},
-                    Encoding{"pcm_32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1, 22050},
-                    Encoding{"float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100},
-                    Encoding{"double", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1, 32000},
-                    Encoding{"ulaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000},
-                    Encoding{"alaw", SF_FORMAT_WAV | SF_FORMAT_ALAW, 1, 8000},
-                    Encoding{"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 22050},
-                    Encoding{"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 11025},
-                    Encoding{"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000},
-                    Encoding{"wavex_6ch", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 48000},
-                    Encoding{"rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 44100},
-                    // Output blocks larger than the feeder's chunks.
-                    Encoding{"pcm_16_192k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 192000}),
-    [](const testing::TestParamInfo<Encoding>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(WavEncodings, EncodingTest,
+                         testing::ValuesIn(tambrel::test::kWavEncodings),
+                         [](const testing::TestParamInfo<Encoding>& p) {
+                             return std::string(p.param.name);
+                         });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // what it reads is always the file that was opened, whatever has been put
 // at its path since.
 #include "mediatestsupport.h"
+#include "wav_encodings.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -23,13 +24,9 @@ namespace {
 
 constexpr int kRate = 8000;
 
-struct Encoding {
-    const char* name;
-    int format;
-};
+using Encoding = tambrel::test::WavEncoding;
 
-const Encoding kEncodings[] = {{"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610},
-                               {"g721", SF_FORMAT_WAV | SF_FORMAT_G721_32}};
+const std::vector<Encoding> kEncodings = tambrel::test::unseekableWavEncodings();
 
 // What is put at the song's path while it plays.
 enum class Replacement { RenamedOver8Channels, Overwritten8Channels, Overwritten2Channels, Fifo };
@@ -48,9 +45,6 @@ const Case kCases[] = {
     {"fifo", Replacement::Fifo, true},
 };
 
-void PrintTo(const Encoding& e, std::ostream* os) {
-    *os << e.name;
-}
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }

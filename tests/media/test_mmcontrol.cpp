@@ -4,6 +4,7 @@
 #include "focuslook.h"
 #include "media/mmcontrol.h"
 #include "mediatestsupport.h"
+#include "modal_answer.h"
 
 #include <sndfile.h>
 
@@ -20,6 +21,7 @@
 
 using namespace tambrel::media;
 using namespace tambrel::media::test;
+using tambrel::test::ModalAnswer;
 
 namespace {
 
@@ -53,16 +55,11 @@ protected:
     }
 
     // Answers the next modal message box and keeps its text.
-    void answerMessageBox(QString* text) {
-        auto* timer = new QTimer(&bar);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                *text = box->text();
-                box->accept();
-                timer->deleteLater();
-            }
+    static ModalAnswer<QMessageBox> answerMessageBox(QString* text) {
+        return ModalAnswer<QMessageBox>([text](QMessageBox& box) {
+            *text = box.text();
+            box.accept();
         });
-        timer->start(20);
     }
 
     QTemporaryDir dir;
@@ -445,7 +442,7 @@ TEST_F(MMControlTest, PlayWithAFailedOpenShowsWhyAndRaisesDone) {
     QObject::connect(&bar, &MMControl::playClick, &bar, [&](bool&) { clicked = true; });
     QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
     QString shown;
-    answerMessageBox(&shown);
+    const auto answer = answerMessageBox(&shown);
     button("playButton")->click();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(shown.contains(file)) << shown.toStdString();
@@ -467,7 +464,7 @@ TEST_F(MMControlTest, PlayWithNoOutputShowsWhyAndRaisesDone) {
             std::vector<int> done;
             QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
             QString shown;
-            answerMessageBox(&shown);
+            const auto answer = answerMessageBox(&shown);
             button("playButton")->click();
             qputenv("SDL_AUDIODRIVER", driver);
             if (bar.error() != int(MediaError::NoOutput))
@@ -500,7 +497,7 @@ TEST_F(MMControlTest, FileCutShortWhilePlayingStopsAndReports) {
     std::vector<int> done;
     QObject::connect(&bar, &MMControl::done, &bar, [&](int code) { done.push_back(code); });
     QString shown;
-    answerMessageBox(&shown);
+    const auto answer = answerMessageBox(&shown);
     bar.setCommand(QStringLiteral("Play"));
     ASSERT_TRUE(QFile::resize(file, 2000));
     ASSERT_TRUE(waitUntil([&] { return !done.empty(); }));

@@ -28,6 +28,8 @@ protected:
         systemFile = dir.filePath(QStringLiteral("system/registry.ini"));
         qputenv("FORMSRT_REGISTRY", QFile::encodeName(userFile));
         qputenv("FORMSRT_SYSTEM_REGISTRY", QFile::encodeName(systemFile));
+        // The machine's own configuration folders are kept out.
+        qunsetenv("XDG_CONFIG_DIRS");
     }
     ~Registry() override {
         setRegistrationScope(RegistryScope::User);
@@ -104,6 +106,81 @@ TEST_F(Registry, TheSystemsRegistryIsSearchedAfterTheUsers) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("/nowhere/gauge.so"))) << e.what();
         EXPECT_TRUE(e.description().contains(userFile)) << e.what();
     }
+}
+
+// Without FORMSRT_SYSTEM_REGISTRY the system's registry is the folder
+// formsrt/ of the first of $XDG_CONFIG_DIRS that has one; a module registered
+// there gets a drop-in file of its own, found until it is removed.
+TEST_F(Registry, ADropInInTheFirstConfigurationFolderMakesTheClassFound) {
+    const QString first = dir.filePath(QStringLiteral("xdg-empty"));
+    const QString second = dir.filePath(QStringLiteral("xdg-system"));
+    const QString third = dir.filePath(QStringLiteral("xdg-later"));
+    ASSERT_TRUE(QDir().mkpath(second + QStringLiteral("/formsrt")));
+    ASSERT_TRUE(QDir().mkpath(third + QStringLiteral("/formsrt")));
+    qunsetenv("FORMSRT_SYSTEM_REGISTRY");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(first + u':' + second + u':' + third));
+    EXPECT_EQ(registryPath(RegistryScope::System),
+              second + QStringLiteral("/formsrt/registry.ini"));
+
+    setRegistrationScope(RegistryScope::System);
+    ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), false), HResult::Ok);
+    const QString dropIn = second + QStringLiteral("/formsrt/registry.d/") +
+                           QFileInfo(QStringLiteral(GAUGE_MODULE)).baseName() +
+                           QStringLiteral(".ini");
+    EXPECT_EQ(registrationPath(QStringLiteral(GAUGE_MODULE)), dropIn);
+    EXPECT_EQ(QDir(second + QStringLiteral("/formsrt/registry.d")).entryList(QDir::Files),
+              QStringList{QFileInfo(dropIn).fileName()});
+    EXPECT_FALSE(QFileInfo::exists(second + QStringLiteral("/formsrt/registry.ini")));
+    EXPECT_FALSE(QFileInfo::exists(userFile));
+
+    const auto found = findClass(gauge::Gauge::classId);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->foundIn, dropIn);
+    EXPECT_EQ(found->modulePath, QStringLiteral(GAUGE_MODULE));
+    EXPECT_EQ(classIdFromProgId(QStringLiteral("FormsrtTest.Gauge")), gauge::Gauge::classId);
+
+    ASSERT_TRUE(QFile::remove(dropIn));
+    EXPECT_FALSE(findClass(gauge::Gauge::classId).has_value());
+    EXPECT_FALSE(classIdFromProgId(QStringLiteral("FormsrtTest.Gauge")).has_value());
+
+    // A later folder is not read once an earlier one has formsrt/.
+    const QString later = third + QStringLiteral("/formsrt/registry.d/gauge.ini");
+    QSettings(later, QSettings::IniFormat)
+        .setValue(QStringLiteral("Classes/") + gauge::Gauge::classId.toString() +
+                      QStringLiteral("/Module"),
+                  QStringLiteral(GAUGE_MODULE));
+    ASSERT_TRUE(QFileInfo::exists(later));
+    EXPECT_FALSE(findClass(gauge::Gauge::classId).has_value());
+}
+
+// Drop-ins are read in name order after registry.ini; the first that names
+// the class wins, and unregistering removes the module's file and no other.
+TEST_F(Registry, DropInsAreReadInNameOrderAndUnregisteringRemovesOnlyItsOwn) {
+    const QString xdg = dir.filePath(QStringLiteral("xdg"));
+    const QString folder = xdg + QStringLiteral("/formsrt/registry.d/");
+    qunsetenv("FORMSRT_SYSTEM_REGISTRY");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(xdg));
+    const QString moduleKey =
+        QStringLiteral("Classes/") + gauge::Gauge::classId.toString() + QStringLiteral("/Module");
+    for (const char* name : {"50-b.ini", "10-a.ini", "90-c.ini"})
+        QSettings(folder + QLatin1String(name), QSettings::IniFormat)
+            .setValue(moduleKey, QStringLiteral("/opt/%1/gauge.so").arg(QLatin1String(name)));
+    QSettings(folder + QStringLiteral("00-not-ini.txt"), QSettings::IniFormat)
+        .setValue(moduleKey, QStringLiteral("/opt/txt/gauge.so"));
+
+    auto found = findClass(gauge::Gauge::classId);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->foundIn, folder + QStringLiteral("10-a.ini"));
+    EXPECT_EQ(found->modulePath, QStringLiteral("/opt/10-a.ini/gauge.so"));
+
+    setRegistrationScope(RegistryScope::System);
+    ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), false), HResult::Ok);
+    const QStringList withModule = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(withModule.size(), 5) << withModule.join(u' ').toStdString();
+    ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), true), HResult::Ok);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("00-not-ini.txt"), QStringLiteral("10-a.ini"),
+                           QStringLiteral("50-b.ini"), QStringLiteral("90-c.ini")}));
 }
 
 TEST_F(Registry, AnUnknownProgrammaticIdIsNotRegistered) {

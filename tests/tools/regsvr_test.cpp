@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,18 +24,19 @@ struct Outcome {
 
 class Regsvr : public testing::Test {
 protected:
-    Regsvr() : registry(dir.filePath(QStringLiteral("registry.ini"))) {}
+    Regsvr() : registry(dir.filePath(QStringLiteral("registry.ini"))) {
+        env.insert(QStringLiteral("FORMSRT_SYSTEM_REGISTRY"),
+                   dir.filePath(QStringLiteral("system.ini")));
+    }
 
     // Runs regsvr on args with file as the user's registry; inChild runs in
     // the child process before regsvr starts.
     Outcome regsvr(const QStringList& args, const QString& file = {},
                    const std::function<void()>& inChild = {}) const {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FORMSRT_REGISTRY"), file.isEmpty() ? registry : file);
-        env.insert(QStringLiteral("FORMSRT_SYSTEM_REGISTRY"),
-                   dir.filePath(QStringLiteral("system.ini")));
-        p.setProcessEnvironment(env);
+        QProcessEnvironment childEnv = env;
+        childEnv.insert(QStringLiteral("FORMSRT_REGISTRY"), file.isEmpty() ? registry : file);
+        p.setProcessEnvironment(childEnv);
         if (inChild)
             p.setChildProcessModifier(inChild);
         p.start(QStringLiteral(REGSVR), args);
@@ -49,6 +51,7 @@ protected:
 
     QTemporaryDir dir;
     QString registry;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };
 
 TEST_F(Regsvr, RegistersAndUnregistersLeavingTheRegistryAsItWas) {
@@ -79,6 +82,47 @@ TEST_F(Regsvr, RegistersAndUnregistersLeavingTheRegistryAsItWas) {
     ASSERT_EQ(unreg.exitCode, 0) << unreg.err.toStdString();
     EXPECT_EQ(bytes(), before);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("system.ini"))));
+}
+
+// With --system and no FORMSRT_SYSTEM_REGISTRY the module gets a drop-in
+// file of its own in the first configuration folder that has formsrt/; the
+// files of other packages stay as they are, and -u removes exactly its own.
+TEST_F(Regsvr, SystemRegistrationWritesAndRemovesOnlyTheModulesOwnFile) {
+    const QString xdg = dir.filePath(QStringLiteral("xdg"));
+    const QString dropIns = xdg + QStringLiteral("/formsrt/registry.d");
+    ASSERT_TRUE(QDir().mkpath(dropIns));
+    const QString other = dropIns + QStringLiteral("/libother.ini");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[ProgIDs]\nOther.Thing={11111111-2222-3333-4444-555555555555}\n");
+    }
+    env.remove(QStringLiteral("FORMSRT_SYSTEM_REGISTRY"));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+               dir.filePath(QStringLiteral("missing")) + u':' + xdg);
+    const QString own = dropIns + u'/' + QFileInfo(QStringLiteral(GAUGE_MODULE)).baseName() +
+                        QStringLiteral(".ini");
+
+    const Outcome reg = regsvr({QStringLiteral("--system"), QStringLiteral(GAUGE_MODULE)});
+    ASSERT_EQ(reg.exitCode, 0) << reg.err.toStdString();
+    EXPECT_TRUE(reg.out.contains(own)) << reg.out.toStdString();
+    QStringList both{QFileInfo(own).fileName(), QStringLiteral("libother.ini")};
+    both.sort();
+    EXPECT_EQ(QDir(dropIns).entryList(QDir::Files, QDir::Name), both);
+    EXPECT_EQ(QSettings(own, QSettings::IniFormat)
+                  .value(QStringLiteral("ProgIDs/FormsrtTest.Gauge"))
+                  .toString(),
+              QStringLiteral("{3B7C1D23-5E4F-4A6B-8C9D-0E1F2A3B4C5D}"));
+    EXPECT_FALSE(QFile::exists(xdg + QStringLiteral("/formsrt/registry.ini")));
+    EXPECT_FALSE(QFile::exists(registry));
+
+    const Outcome unreg =
+        regsvr({QStringLiteral("-u"), QStringLiteral("--system"), QStringLiteral(GAUGE_MODULE)});
+    ASSERT_EQ(unreg.exitCode, 0) << unreg.err.toStdString();
+    EXPECT_EQ(QDir(dropIns).entryList(QDir::Files), QStringList{QStringLiteral("libother.ini")});
+    QFile kept(other);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "[ProgIDs]\nOther.Thing={11111111-2222-3333-4444-555555555555}\n");
 }
 
 struct Refusal {

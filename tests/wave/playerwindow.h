@@ -19,6 +19,7 @@
 #include <formsrt/ole/olecontrolsite.h>
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
+#include "modal_answer.h"
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -37,30 +38,6 @@ inline bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
     }
     return true;
 }
-
-// Answers the next modal widget of type W once its modal loop runs.
-template <typename W>
-class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(W&)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                ++count_;
-                answer_(*w);
-            }
-        });
-        timer_.start(20);
-    }
-    // Watches for further ones after the first.
-    void rearm() { timer_.start(20); }
-    int count() const { return count_; }
-
-private:
-    std::function<void(W&)> answer_;
-    QTimer timer_;
-    int count_ = 0;
-};
 
 // The About window and the main window, shown as main() shows them.
 struct PlayerWindow {

@@ -3,8 +3,10 @@
 //   regsvr [-u] [--system] <module>
 //   regsvr --help
 //
-// Writes the user's registry ($FORMSRT_REGISTRY when set), or the system's
-// with --system. Only a module marked self-registering is run.
+// Writes the user's registry ($FORMSRT_REGISTRY when set), or with --system
+// the module's own drop-in file in the system's registry folder,
+// registry.d/<module>.ini ($FORMSRT_SYSTEM_REGISTRY instead when set). Only a
+// module marked self-registering is run.
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -52,7 +54,7 @@ int run(const QString& module, bool unregister, RegistryScope scope) {
         if (!succeeded(hr)) {
             err << "regsvr: " << (unregister ? "DllUnregisterServer" : "DllRegisterServer")
                 << " of \"" << path << "\" failed: " << hresultText(hr) << " (registry \""
-                << registryPath(scope) << "\")";
+                << registrationPath(path) << "\")";
             const QString why = registrationFailure();
             if (!why.isEmpty())
                 err << ": " << why;
@@ -64,7 +66,7 @@ int run(const QString& module, bool unregister, RegistryScope scope) {
         return 1;
     }
     out << (unregister ? "Unregistered \"" : "Registered \"") << path << "\" in \""
-        << registryPath(scope) << "\"\n";
+        << registrationPath(path) << "\"\n";
     return 0;
 }
 

@@ -56,6 +56,40 @@ std::optional<ClassLocation> findInManifest(const Guid& classId) {
     return std::nullopt;
 }
 
+// The folder formsrt/ of the first configuration folder that has one; the
+// first folder's when none has.
+QString systemFolder() {
+    QStringList dirs = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
+    if (dirs.isEmpty())
+        dirs.append(QStringLiteral("/etc/xdg"));
+    for (const QString& dir : dirs) {
+        const QString folder = dir + QStringLiteral("/formsrt");
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return dirs.first() + QStringLiteral("/formsrt");
+}
+
+bool systemRegistryIsOverridden() {
+    return !qEnvironmentVariable("FORMSRT_SYSTEM_REGISTRY").isEmpty();
+}
+
+QString dropInFolder() {
+    return systemFolder() + QStringLiteral("/registry.d");
+}
+
+// The system's registry files in the order they are searched.
+QStringList systemRegistryFiles() {
+    QStringList files{registryPath(RegistryScope::System)};
+    if (systemRegistryIsOverridden())
+        return files;
+    const QDir dropIns(dropInFolder());
+    for (const QString& name :
+         dropIns.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable, QDir::Name))
+        files.append(dropIns.filePath(name));
+    return files;
+}
+
 std::optional<ClassLocation> findInRegistry(const QString& path, const Guid& classId) {
     const IniFile registry = readIni(path);
     const QString key = classKey(classId);
@@ -94,14 +128,23 @@ QString text(const char* s) {
 // writes it back; Fail, with the reason kept, when it cannot be read or
 // written.
 template <typename Edit>
-HResult changeRegistry(Edit edit) noexcept try {
+HResult changeRegistry(const QString& modulePath, Edit edit) noexcept try {
     gRegistrationFailure.clear();
-    const QString path = registryPath(gScope);
+    const QString path = registrationPath(modulePath);
     const QByteArray before = readSettingsFile(path).value_or(QByteArray());
     IniFile registry = IniFile::parse(before);
     edit(registry);
-    if (const QByteArray after = registry.text(); after != before)
+    const QByteArray after = registry.text();
+    if (after.trimmed().isEmpty() && path != registryPath(gScope)) {
+        // A drop-in holds one module; with the module gone it goes too.
+        QFile dropIn(path);
+        if (dropIn.exists() && !dropIn.remove())
+            throw RuntimeError(
+                static_cast<int>(ErrorNumber::PathFileAccessError),
+                QStringLiteral("\"%1\" cannot be removed: %2").arg(path, dropIn.errorString()));
+    } else if (after != before) {
         writeFileAtomically(path, after);
+    }
     return HResult::Ok;
 } catch (const RuntimeError& e) {
     gRegistrationFailure = e.description();
@@ -120,7 +163,7 @@ QString manifestPath() {
 QString registryPath(RegistryScope scope) {
     if (scope == RegistryScope::System) {
         const QString system = qEnvironmentVariable("FORMSRT_SYSTEM_REGISTRY");
-        return system.isEmpty() ? QStringLiteral("/etc/xdg/formsrt/registry.ini") : system;
+        return system.isEmpty() ? systemFolder() + QStringLiteral("/registry.ini") : system;
     }
     const QString privateFile = qEnvironmentVariable("FORMSRT_REGISTRY");
     if (!privateFile.isEmpty())
@@ -131,12 +174,21 @@ QString registryPath(RegistryScope scope) {
     return config + QStringLiteral("/formsrt/registry.ini");
 }
 
+QString registrationPath(const QString& modulePath) {
+    if (gScope == RegistryScope::User || systemRegistryIsOverridden())
+        return registryPath(gScope);
+    return dropInFolder() + u'/' + QFileInfo(modulePath).baseName() + QStringLiteral(".ini");
+}
+
 std::optional<ClassLocation> findClass(const Guid& classId) {
     if (auto found = findInManifest(classId))
         return found;
     if (auto found = findInRegistry(registryPath(RegistryScope::User), classId))
         return found;
-    return findInRegistry(registryPath(RegistryScope::System), classId);
+    for (const QString& path : systemRegistryFiles())
+        if (auto found = findInRegistry(path, classId))
+            return found;
+    return std::nullopt;
 }
 
 std::optional<Guid> classIdFromProgId(const QString& progId) {
@@ -144,7 +196,10 @@ std::optional<Guid> classIdFromProgId(const QString& progId) {
         return found;
     if (auto found = progIdInRegistry(registryPath(RegistryScope::User), progId))
         return found;
-    return progIdInRegistry(registryPath(RegistryScope::System), progId);
+    for (const QString& path : systemRegistryFiles())
+        if (auto found = progIdInRegistry(path, progId))
+            return found;
+    return std::nullopt;
 }
 
 void setRegistrationScope(RegistryScope scope) {
@@ -160,7 +215,7 @@ QString registrationFailure() {
 }
 
 HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexcept {
-    return changeRegistry([&](IniFile& registry) {
+    return changeRegistry(modulePath, [&](IniFile& registry) {
         const TypeLibraryInfo& lib = info.typeLibrary;
         const QString libKey = QStringLiteral("TypeLibs/") + lib.id.toString();
         registry.setValue(libKey + QStringLiteral("/Name"), text(lib.name));
@@ -184,7 +239,8 @@ HResult registerModule(const ModuleInfo& info, const QString& modulePath) noexce
 }
 
 HResult unregisterModule(const ModuleInfo& info) noexcept {
-    return changeRegistry([&](IniFile& registry) {
+    // The module's description lives in the module itself.
+    return changeRegistry(modulePathOf(&info), [&](IniFile& registry) {
         const TypeLibraryInfo& lib = info.typeLibrary;
         registry.removeGroup(QStringLiteral("TypeLibs/") + lib.id.toString());
         for (const ClassInfo& c : lib.classes) {

@@ -1,10 +1,19 @@
-// Prints a class id parsed at compile time (a consteval function of the
-// public headers) in the run time's own upper-case form.
+// Built against the installed run time twice, through its CMake package and
+// through pkg-config, with no language level given by the build: the
+// headers' std::span and the check below need the C++20 the package gives.
+// Prints the version the headers carry and a class id the library formats.
+#include <formsrt/ole/dispatch.h>
 #include <formsrt/ole/guid.h>
-#include <cstdio>
+#include <formsrt/version.h>
+
+#include <QTextStream>
+
+static_assert(__cplusplus >= 202002L, "the package did not give C++20");
+static_assert(FORMSRT_VERSION >= FORMSRT_VERSION_CHECK(1, 0, 0) &&
+              FORMSRT_VERSION < FORMSRT_VERSION_CHECK(FORMSRT_VERSION_MAJOR + 1, 0, 0));
 
 int main() {
-    constexpr auto id = formsrt::ole::Guid::literal("{e606b6df-25be-45b4-a0cb-ddb91fad7866}");
-    std::puts(qPrintable(id.toString()));
+    constexpr auto id = formsrt::ole::Guid::literal("{0C5A37E2-6B1D-4F0E-9D8C-2A4B6E8F1C3D}");
+    QTextStream(stdout) << FORMSRT_VERSION_STRING << ' ' << id.toString() << '\n';
     return 0;
 }

@@ -5,8 +5,11 @@
 //  1. the application manifest beside the executable, "<program>.manifest";
 //  2. the user's registry: $FORMSRT_REGISTRY when set, otherwise
 //     $XDG_CONFIG_HOME/formsrt/registry.ini (~/.config when unset);
-//  3. the system's registry: $FORMSRT_SYSTEM_REGISTRY when set, otherwise
-//     /etc/xdg/formsrt/registry.ini.
+//  3. the system's registry: $FORMSRT_SYSTEM_REGISTRY when set, that file
+//     alone; otherwise the folder formsrt/ in the first of $XDG_CONFIG_DIRS
+//     (/etc/xdg when unset) that has one, its registry.ini first and then
+//     the drop-in files registry.d/*.ini in name order. A package installs
+//     one drop-in per module instead of editing a file shared with others.
 //
 // The manifest is an INI file, one section per class, written by hand or by
 // the build; a module path is taken relative to the folder of the program:
@@ -49,6 +52,11 @@ enum class RegistryScope { User, System };
 
 FORMSRT_EXPORT QString manifestPath();  // of the running program
 FORMSRT_EXPORT QString registryPath(RegistryScope scope);
+// The file registering the module at modulePath writes in the registration
+// scope: the registry of the scope, except that the system's folder gets a
+// drop-in named after the module, "registry.d/<module>.ini", removed again
+// when unregistering leaves it empty.
+FORMSRT_EXPORT QString registrationPath(const QString& modulePath);
 
 // The first of manifest, user registry, system registry that knows clsid.
 // Raises RuntimeError naming a file that cannot be read.

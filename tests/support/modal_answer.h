@@ -1,22 +1,28 @@
 #pragma once
-// Answers the next modal dialog from inside the test, as a user would: a timer
-// looks for it once the modal loop runs and hands it to `answer`.
+// Answers modal dialogs from inside the test, as a user would: a timer looks
+// for the next one of a kind once its modal loop runs and hands it to the
+// answer.
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
-#include <memory>
+#include <type_traits>
+
+namespace tambrel::test {
 
 template <typename Dialog>
-class DialogAnswer {
+class ModalAnswer {
+    static_assert(std::is_base_of_v<QDialog, Dialog>);
+
 public:
-    explicit DialogAnswer(std::function<void(Dialog&)> answer) : answer_(std::move(answer)) {
+    explicit ModalAnswer(std::function<void(Dialog&)> answer) : answer_(std::move(answer)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
                 timer_.stop();
-                seen_ = true;
+                ++count_;
                 answer_(*dialog);
                 // An answer that failed part-way must not leave the test
                 // waiting on an open dialog.
@@ -26,22 +32,26 @@ public:
         });
         timer_.start(20);
     }
-
-    // Whether a dialog of that kind was shown and answered.
-    bool seen() const { return seen_; }
+    // Watches for further ones after the first.
+    void rearm() { timer_.start(20); }
+    // How many were answered, and whether any was.
+    int count() const { return count_; }
+    bool seen() const { return count_ > 0; }
 
 private:
     std::function<void(Dialog&)> answer_;
     QTimer timer_;
-    bool seen_ = false;
+    int count_ = 0;
 };
 
 // Puts `name` into the dialog's name box, as the user would type it. (The
 // dialog's selectFile() leaves the box alone while it has the focus.)
 inline bool typeFileName(QFileDialog& dialog, const QString& name) {
-    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (edit == nullptr)
         return false;
     edit->setText(name);
     return true;
 }
+
+}  // namespace tambrel::test
