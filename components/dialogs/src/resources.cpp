@@ -68,13 +68,27 @@ bool threadsStart(int count, std::size_t memorySize) {
     return started;
 }
 
+// Starting the threads takes a couple of milliseconds, paid at every start
+// of the player: only worth it where a limit could stop them, an address
+// space limit or a limit on processes within reach of what is asked.
+bool threadsMayBeLimited(int count) {
+    constexpr rlim_t kAmpleProcesses = 4096;
+    rlimit space{};
+    rlimit processes{};
+    if (getrlimit(RLIMIT_AS, &space) != 0 || getrlimit(RLIMIT_NPROC, &processes) != 0)
+        return true;
+    return space.rlim_cur != RLIM_INFINITY ||
+           (processes.rlim_cur != RLIM_INFINITY &&
+            processes.rlim_cur < kAmpleProcesses + static_cast<rlim_t>(count));
+}
+
 }  // namespace
 
 QString missingResources(const ResourceNeeds& needs) {
     if (!descriptorsFree(needs.descriptors))
         return QStringLiteral("The program can open no more files (%1).")
             .arg(limitText(RLIMIT_NOFILE, "open files", 1));
-    if (!threadsStart(needs.threads, needs.memory))
+    if (threadsMayBeLimited(needs.threads) && !threadsStart(needs.threads, needs.memory))
         return QStringLiteral("The program can start no more threads (address space %1, %2).")
             .arg(limitText(RLIMIT_AS, "MiB", 1024 * 1024), limitText(RLIMIT_NPROC, "processes", 1));
     return {};
