@@ -17,9 +17,9 @@
 #include <formsrt/forms/scrollbar.h>
 #include <formsrt/forms/textbox.h>
 #include <formsrt/forms/ui.h>
-#include <formsrt/ole/interfaces.h>
-#include <formsrt/ole/loader.h>
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/abi/interfaces.h>
+#include <formsrt/ole/host/loader.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 #include "browser/webbrowser.h"
 #include "dialogs/commondialog.h"
 #include "media/mmcontrol.h"

@@ -9,7 +9,8 @@
 #   lib/libformsrt.so.1            the forms run time
 #   lib/formsrt/libzykScroller.so  the control module
 #   lib/libtambrel_{media,dialogs,browser}.a  the platform components
-#   include/formsrt/{core,forms,ole,gdi}/, include/formsrt/formsrt_export.h,
+#   include/formsrt/{core,forms,gdi}/, include/formsrt/formsrt_export.h,
+#   include/formsrt/ole/{abi,registry,host,control}/,
 #   include/zykScroller/,
 #   include/tambrel/{media,dialogs,browser}/
 #   lib/cmake/{formsrt,zykScroller,TambrelComponents}/  packages for other hosts
@@ -82,8 +83,13 @@ if(TARGET formsrt)
   install(TARGETS formsrt EXPORT formsrtTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/include/formsrt
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+  # The public headers folder by folder, as the layers and ole's own stack
+  # stand.
+  foreach(folder core forms gdi ole/abi ole/registry ole/host ole/control)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/include/formsrt/${folder}/
+      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt/${folder} COMPONENT development
+      FILES_MATCHING PATTERN "*.h")
+  endforeach()
   install(FILES ${PROJECT_BINARY_DIR}/runtime/include/formsrt/formsrt_export.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development)
 

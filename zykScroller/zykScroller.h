@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include <formsrt/ole/usercontrol.h>
+#include <formsrt/ole/control/usercontrol.h>
 #include "zykscroller_ids.h"
 
 namespace zyk {

@@ -2,7 +2,7 @@
 // library, its toolbox picture and its version entries.
 #include <array>
 
-#include <formsrt/ole/server.h>
+#include <formsrt/ole/control/server.h>
 #include "zykScroller.h"
 #include "zykscroller_members.h"
 

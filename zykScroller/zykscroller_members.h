@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include <formsrt/core/color.h>
-#include <formsrt/ole/members.h>
+#include <formsrt/ole/control/members.h>
 #include "zykscroller_ids.h"
 
 namespace zyk::members {

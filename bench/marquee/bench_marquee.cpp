@@ -21,8 +21,8 @@
 
 #include <formsrt/forms/container.h>
 #include <formsrt/forms/timer.h>
-#include <formsrt/ole/loader.h>
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/host/loader.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 #include "zykscroller_ids.h"
 
 namespace {

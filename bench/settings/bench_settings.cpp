@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include <formsrt/core/propertybag.h>
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/registry/registry.h>
 
 namespace {
 

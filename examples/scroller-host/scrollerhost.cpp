@@ -5,9 +5,9 @@
 
 #include <formsrt/core/error.h>
 #include <formsrt/core/propertybag.h>
-#include <formsrt/ole/loader.h>
-#include <formsrt/ole/olecontrolsite.h>
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/host/loader.h>
+#include <formsrt/ole/host/olecontrolsite.h>
+#include <formsrt/ole/registry/registry.h>
 
 using formsrt::ErrorNumber;
 using formsrt::PropertyBag;

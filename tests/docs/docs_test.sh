@@ -35,4 +35,6 @@ for page in module_contract hosting_contract; do
 done
 # The headers' own comments are the text of their pages.
 grep -q "XDG_CONFIG_DIRS" "$html/registry_8h.html" || fail "registry.h's page lacks its comments"
+# The error numbers, made from one list, are shown by name and number.
+grep -q "InvalidPropertyValue</a> = 380" "$html/error_8h.html" || fail "error.h's page lacks the error numbers"
 echo "PASS: ${#headers[@]} headers"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/registry/registry.h>
 #include "fuzzcheck.h"
 
 namespace fuzz {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/registry/registry.h>
 #include "classlookup.h"
 #include "fuzzcheck.h"
 

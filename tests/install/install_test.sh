@@ -49,7 +49,7 @@ libdir=$(dirname "$(find "$usr" -name 'libformsrt.so.1' -print -quit)")
 [ "$libdir" != . ] || fail "libformsrt.so.1 is not installed"
 module="$libdir/formsrt/libzykScroller.so"
 regsvr="$usr/bin/regsvr"
-for f in "$module" "$regsvr" "$usr/include/formsrt/ole/olecontrolsite.h" \
+for f in "$module" "$regsvr" "$usr/include/formsrt/ole/host/olecontrolsite.h" \
   "$usr/include/zykScroller/zykscroller_ids.h" \
   "$libdir/cmake/formsrt/formsrtConfigVersion.cmake" \
   "$libdir/cmake/zykScroller/zykScrollerConfigVersion.cmake" \
@@ -57,6 +57,10 @@ for f in "$module" "$regsvr" "$usr/include/formsrt/ole/olecontrolsite.h" \
   "$libdir/pkgconfig/zykScroller.pc"; do
   [ -e "$f" ] || fail "not installed: ${f#"$dest"}"
 done
+# Every public header, in the folder it is included from.
+while IFS= read -r h; do
+  [ -e "$usr/include/$h" ] || fail "not installed: /usr/include/$h"
+done < <(cd "$TAMBREL_SOURCE_DIR/runtime/include" && find formsrt -name '*.h' ! -name '*_p.h')
 if find "$usr/include" -name '*_p.h' | grep -q .; then
   fail "private headers installed: $(find "$usr/include" -name '*_p.h')"
 fi
@@ -77,7 +81,7 @@ found=$(find "$work/component-runtime" \( -name '*.h' -o -name '*.pc' -o -name '
 found=$(find "$work/component-development" \( -name 'libformsrt.so.*' -o -name 'libzykScroller.so' \
   -o -name TambrelMM \) -print)
 [ -z "$found" ] || fail "the development component holds run-time files: $found"
-for f in include/formsrt/version.h include/formsrt/ole/olecontrolsite.h \
+for f in include/formsrt/version.h include/formsrt/ole/host/olecontrolsite.h \
   "${libdir#"$usr/"}/pkgconfig/formsrt.pc" "${libdir#"$usr/"}/cmake/formsrt/FormsrtManifest.cmake"; do
   [ -e "$work/component-development/usr/$f" ] || fail "the development component lacks $f"
 done

@@ -3,7 +3,7 @@
 // object gone with its last reference.
 #include <gtest/gtest.h>
 
-#include <formsrt/ole/comobject.h>
+#include <formsrt/ole/abi/comobject.h>
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Dispatch tables answer with distinct errors, and late-bound callers turn
 // them into the run time's errors.
-#include <formsrt/ole/dispatch.h>
+#include <formsrt/ole/control/dispatchtable.h>
+#include <formsrt/ole/host/latebound.h>
 
 #include <gtest/gtest.h>
 

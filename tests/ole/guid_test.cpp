@@ -1,6 +1,6 @@
 // The binary interface's header compiles on its own (included first), and
 // identities parse and print in the braced form.
-#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/abi/interfaces.h>
 
 #include <gtest/gtest.h>
 

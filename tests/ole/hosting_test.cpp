@@ -8,8 +8,8 @@
 #include <formsrt/core/error.h>
 #include <formsrt/core/font.h>
 #include <formsrt/forms/container.h>
-#include <formsrt/ole/loader.h>
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/host/loader.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 #include "gauge.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The registry's INI text: read and written as Qt's settings format reads
 // and writes it, and edited without disturbing any other line.
-#include <formsrt/ole/inifile.h>
+#include <formsrt/ole/registry/inifile.h>
 
 #include <gtest/gtest.h>
 

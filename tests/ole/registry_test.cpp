@@ -11,9 +11,9 @@
 #include <functional>
 
 #include <formsrt/core/settingsfile.h>
-#include <formsrt/ole/dispatch.h>
-#include <formsrt/ole/loader.h>
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/host/latebound.h>
+#include <formsrt/ole/host/loader.h>
+#include <formsrt/ole/registry/registry.h>
 #include "gauge.h"
 
 namespace {

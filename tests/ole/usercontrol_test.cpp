@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include <formsrt/core/error.h>
-#include <formsrt/ole/bag.h>
-#include <formsrt/ole/dispatch.h>
+#include <formsrt/ole/host/bagadapter.h>
+#include <formsrt/ole/host/latebound.h>
 #include "gauge.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/timer.h>
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 #include "../support/paintwatch.h"
 #include "browser/webbrowser.h"
 #include "media/mmcontrol.h"

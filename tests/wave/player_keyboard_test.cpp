@@ -7,7 +7,7 @@
 
 #include <formsrt/forms/commandbutton.h>
 #include <formsrt/forms/label.h>
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 #include "playerwindow.h"
 
 using namespace tambrel::test;

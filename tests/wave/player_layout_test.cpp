@@ -16,8 +16,8 @@
 #include <formsrt/forms/picturebox.h>
 #include <formsrt/forms/scrollbar.h>
 #include <formsrt/forms/textbox.h>
-#include <formsrt/ole/interfaces.h>
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/abi/interfaces.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 #include "browser/webbrowser.h"
 #include "media/mmcontrol.h"
 #include "playerwindow.h"

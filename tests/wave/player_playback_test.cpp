@@ -9,8 +9,8 @@
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/picturebox.h>
 #include <formsrt/forms/scrollbar.h>
-#include <formsrt/ole/interfaces.h>
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/abi/interfaces.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 #include "browser/webbrowser.h"
 #include "playerwindow.h"
 #include "zykscroller_ids.h"

@@ -16,7 +16,7 @@
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/picturebox.h>
 #include <formsrt/forms/scrollbar.h>
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
 #include "modal_answer.h"

@@ -3,7 +3,7 @@
 // the entries of the property bag, for every row.
 #include <QStringList>
 
-#include <formsrt/ole/bag.h>
+#include <formsrt/ole/host/bagadapter.h>
 #include "scrollerhost.h"
 #include "zykscroller_members.h"
 

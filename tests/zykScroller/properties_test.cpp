@@ -4,7 +4,7 @@
 #include "scrollerhost.h"
 
 #include <formsrt/core/error.h>
-#include <formsrt/ole/bag.h>
+#include <formsrt/ole/host/bagadapter.h>
 
 namespace scrollertest {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/registry/registry.h>
 
 namespace scrollertest {
 namespace {

@@ -13,9 +13,9 @@
 #include <QTextStream>
 
 #include <formsrt/core/error.h>
-#include <formsrt/ole/loader.h>
-#include <formsrt/ole/moduleinfo.h>
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/abi/moduleinfo.h>
+#include <formsrt/ole/host/loader.h>
+#include <formsrt/ole/registry/registry.h>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <formsrt/core/error.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -11,32 +12,20 @@ struct Entry {
     const char* text;
 };
 constexpr std::array kTexts{
-    Entry{5, "Invalid procedure call or argument"},
-    Entry{6, "Overflow"},
-    Entry{7, "Out of memory"},
-    Entry{9, "Subscript out of range"},
-    Entry{11, "Division by zero"},
-    Entry{13, "Type mismatch"},
-    Entry{52, "Bad file name or number"},
-    Entry{53, "File not found"},
-    Entry{57, "Device I/O error"},
-    Entry{62, "Input past end of file"},
-    Entry{70, "Permission denied"},
-    Entry{75, "Path/File access error"},
-    Entry{76, "Path not found"},
-    Entry{91, "Object variable or With block variable not set"},
-    Entry{94, "Invalid use of Null"},
-    Entry{321, "Invalid file format"},
-    Entry{380, "Invalid property value"},
-    Entry{424, "Object required"},
-    Entry{438, "Object doesn't support this property or method"},
-    Entry{450, "Wrong number of arguments or invalid property assignment"},
+#define FORMSRT_ERROR_ENTRY(name, number, text) Entry{number, text},
+    FORMSRT_ERROR_NUMBERS(FORMSRT_ERROR_ENTRY)
+#undef FORMSRT_ERROR_ENTRY
 };
+// Two names for one number would give the second the first one's text.
+static_assert(std::adjacent_find(kTexts.begin(), kTexts.end(),
+                                 [](Entry a, Entry b) { return a.number >= b.number; }) ==
+                  kTexts.end(),
+              "the error numbers are not listed once each in ascending order");
 }  // namespace
 
 QString errorText(int number) {
     for (const Entry& e : kTexts) {
-        if (e.number == number)
+        if (e.number == number && e.text)
             return QString::fromLatin1(e.text);
     }
     return QStringLiteral("Application-defined or object-defined error");

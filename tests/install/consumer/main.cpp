@@ -2,8 +2,8 @@
 // through pkg-config, with no language level given by the build: the
 // headers' std::span and the check below need the C++20 the package gives.
 // Prints the version the headers carry and a class id the library formats.
-#include <formsrt/ole/dispatch.h>
-#include <formsrt/ole/guid.h>
+#include <formsrt/ole/abi/guid.h>
+#include <formsrt/ole/host/latebound.h>
 #include <formsrt/version.h>
 
 #include <QTextStream>

@@ -6,7 +6,7 @@
 
 #include <formsrt/core/font.h>
 #include <formsrt/forms/textbox.h>
-#include <formsrt/ole/usercontrol.h>
+#include <formsrt/ole/control/usercontrol.h>
 
 namespace gauge {
 

@@ -1,5 +1,5 @@
 // The test gauge as a self-registering component module.
-#include <formsrt/ole/server.h>
+#include <formsrt/ole/control/server.h>
 #include "gauge.h"
 
 namespace {

@@ -11,34 +11,42 @@
 
 namespace formsrt {
 
-// The platform's error numbers that this run time raises.
+// The platform's error numbers that this run time raises, each listed once:
+// its name, its number and its standard text. A number that is only ever
+// raised with a description of its own has no standard text (nullptr).
+// Kept in ascending order of number.
+#define FORMSRT_ERROR_NUMBERS(X)                                                               \
+    X(InvalidProcedureCall, 5, "Invalid procedure call or argument")                           \
+    X(Overflow, 6, "Overflow")                                                                 \
+    X(OutOfMemory, 7, "Out of memory")                                                         \
+    X(SubscriptOutOfRange, 9, "Subscript out of range")                                        \
+    X(DivisionByZero, 11, "Division by zero")                                                  \
+    X(TypeMismatch, 13, "Type mismatch")                                                       \
+    X(DllLoadFailed, 48, nullptr) /* a module that cannot be loaded */                         \
+    X(InternalError, 51, nullptr)                                                              \
+    X(BadFileNameOrNumber, 52, "Bad file name or number")                                      \
+    X(FileNotFound, 53, "File not found")                                                      \
+    X(DeviceIOError, 57, "Device I/O error")                                                   \
+    X(InputPastEndOfFile, 62, "Input past end of file")                                        \
+    X(PermissionDenied, 70, "Permission denied")                                               \
+    X(PathFileAccessError, 75, "Path/File access error")                                       \
+    X(PathNotFound, 76, "Path not found")                                                      \
+    X(ObjectVariableNotSet, 91, "Object variable or With block variable not set")              \
+    X(InvalidUseOfNull, 94, "Invalid use of Null")                                             \
+    X(InvalidFileFormat, 321, "Invalid file format")                                           \
+    X(InvalidPropertyValue, 380, "Invalid property value")                                     \
+    X(PropertyReadOnly, 383, nullptr)                                                          \
+    X(ObjectRequired, 424, "Object required")                                                  \
+    X(CannotCreateObject, 429, nullptr)                                                        \
+    X(ObjectDoesNotSupport, 438, "Object doesn't support this property or method")             \
+    X(AutomationError, 440, nullptr)                                                           \
+    X(WrongNumberOfArguments, 450, "Wrong number of arguments or invalid property assignment") \
+    X(EntryPointNotFound, 453, nullptr) /* a module without the exports of a component module */
+
 enum class ErrorNumber : int {
-    InvalidProcedureCall = 5,
-    Overflow = 6,
-    OutOfMemory = 7,
-    SubscriptOutOfRange = 9,
-    DivisionByZero = 11,
-    TypeMismatch = 13,
-    DllLoadFailed = 48,  // a module that cannot be loaded
-    InternalError = 51,
-    BadFileNameOrNumber = 52,
-    FileNotFound = 53,
-    DeviceIOError = 57,
-    InputPastEndOfFile = 62,
-    PermissionDenied = 70,
-    PathFileAccessError = 75,
-    PathNotFound = 76,
-    ObjectVariableNotSet = 91,
-    InvalidUseOfNull = 94,
-    InvalidFileFormat = 321,
-    InvalidPropertyValue = 380,
-    PropertyReadOnly = 383,
-    ObjectRequired = 424,
-    CannotCreateObject = 429,
-    ObjectDoesNotSupport = 438,
-    AutomationError = 440,
-    WrongNumberOfArguments = 450,
-    EntryPointNotFound = 453,  // a module without the exports of a component module
+#define FORMSRT_ERROR_ENUMERATOR(name, number, text) name = number,
+    FORMSRT_ERROR_NUMBERS(FORMSRT_ERROR_ENUMERATOR)
+#undef FORMSRT_ERROR_ENUMERATOR
 };
 
 // The standard text of an error number ("Overflow", "Type mismatch", ...);

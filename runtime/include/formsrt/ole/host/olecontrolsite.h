@@ -26,9 +26,9 @@
 #include <formsrt/forms/container.h>
 #include <formsrt/forms/control.h>
 #include <formsrt/formsrt_export.h>
-#include <formsrt/ole/dispatch.h>
-#include <formsrt/ole/guid.h>
-#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/abi/guid.h>
+#include <formsrt/ole/abi/interfaces.h>
+#include <formsrt/ole/host/latebound.h>
 
 namespace formsrt::ole {
 

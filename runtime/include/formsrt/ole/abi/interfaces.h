@@ -17,7 +17,7 @@
 
 #include <formsrt/core/variant.h>
 #include <formsrt/formsrt_export.h>
-#include <formsrt/ole/guid.h>
+#include <formsrt/ole/abi/guid.h>
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include <formsrt/ole/usercontrol.h>
+#include <formsrt/ole/control/usercontrol.h>
 
 #include <QWidget>
 #include <new>

@@ -1,4 +1,4 @@
-#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/abi/interfaces.h>
 
 #include <array>
 

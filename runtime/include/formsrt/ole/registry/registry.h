@@ -36,8 +36,8 @@
 #include <optional>
 
 #include <formsrt/formsrt_export.h>
-#include <formsrt/ole/guid.h>
-#include <formsrt/ole/moduleinfo.h>
+#include <formsrt/ole/abi/guid.h>
+#include <formsrt/ole/abi/moduleinfo.h>
 
 namespace formsrt::ole {
 

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include <formsrt/ole/guid.h>
-#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/abi/guid.h>
+#include <formsrt/ole/abi/interfaces.h>
 
 namespace formsrt::ole {
 

@@ -1,31 +1,13 @@
 #pragma once
-// Property bags on both sides: the host's IPropertyBag over its stored
-// PropertyBag, and the control's reader/writer with defaults.
+// The control's side of a property bag: the host's IPropertyBag read and
+// written with defaults.
 
 #include <QString>
 
-#include <formsrt/core/propertybag.h>
 #include <formsrt/formsrt_export.h>
-#include <formsrt/ole/comobject.h>
-#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/abi/interfaces.h>
 
 namespace formsrt::ole {
-
-// The host lends its stored bag for one load or save call. The control MUST
-// NOT keep a reference after that call returns; the adapter lives on the
-// host's stack, so its last release does not delete it.
-class FORMSRT_EXPORT PropertyBagAdapter final : public ComObject<IPropertyBag> {
-public:
-    explicit PropertyBagAdapter(PropertyBag& bag) : bag_(bag) {}
-    ~PropertyBagAdapter() override = default;
-
-    HResult read(const QString& name, Variant* value) noexcept override;
-    HResult write(const QString& name, const Variant& value) noexcept override;
-
-private:
-    void lastReleased() noexcept override {}
-    PropertyBag& bag_;
-};
 
 // The control's view of the bag during ReadProperties / WriteProperties.
 // Failures raise RuntimeError, which ends the load or save with that error.

@@ -1,4 +1,4 @@
-#include <formsrt/ole/guid.h>
+#include <formsrt/ole/abi/guid.h>
 
 namespace formsrt::ole {
 

@@ -1,4 +1,4 @@
-#include <formsrt/ole/moduleimage.h>
+#include <formsrt/ole/registry/moduleimage.h>
 
 #include <elf.h>
 #include <link.h>

@@ -13,10 +13,10 @@
 #include <atomic>
 #include <new>
 
-#include <formsrt/ole/comobject.h>
-#include <formsrt/ole/interfaces.h>
-#include <formsrt/ole/moduleinfo.h>
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/abi/comobject.h>
+#include <formsrt/ole/abi/interfaces.h>
+#include <formsrt/ole/abi/moduleinfo.h>
+#include <formsrt/ole/registry/registry.h>
 
 namespace formsrt::ole {
 

@@ -1,4 +1,4 @@
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/registry/registry.h>
 
 #include <dlfcn.h>
 
@@ -10,7 +10,7 @@
 #include <formsrt/core/atomicfile.h>
 #include <formsrt/core/error.h>
 #include <formsrt/core/settingsfile.h>
-#include <formsrt/ole/inifile.h>
+#include <formsrt/ole/registry/inifile.h>
 
 namespace formsrt::ole {
 

@@ -1,8 +1,8 @@
 #pragma once
-// Dispatch on both sides of the boundary. A control describes its members
-// once in a DispatchTable (name, dispatch id, kind, type, accessors), which
-// answers IDispatch calls with the distinct errors; a host calls members
-// through LateBound, which turns those errors into run-time errors.
+// Dispatch on the control's side of the boundary. A control describes its
+// members once in a DispatchTable (name, dispatch id, kind, type, accessors),
+// which answers IDispatch calls with the distinct errors that a host's
+// LateBound turns back into run-time errors.
 
 #include <QString>
 #include <functional>
@@ -13,7 +13,7 @@
 #include <formsrt/core/error.h>
 #include <formsrt/core/variant.h>
 #include <formsrt/formsrt_export.h>
-#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/abi/interfaces.h>
 
 namespace formsrt::ole {
 
@@ -73,39 +73,5 @@ private:
 // value converted to type by the run time's rules (Empty: unchanged).
 // Raises the conversion's RuntimeError.
 FORMSRT_EXPORT Variant coerce(const Variant& value, Variant::Type type);
-
-// Late-bound calls for host code. Each raises RuntimeError:
-// 438 for a member that does not exist, 450 for a wrong number of
-// arguments, 13 for a type mismatch, 6 for a value outside the range of the
-// member's type, and the member's own number,
-// description and source for an error it raised.
-class FORMSRT_EXPORT LateBound {
-public:
-    LateBound() = default;
-    explicit LateBound(Ref<IDispatch> object) : object_(std::move(object)) {}
-
-    IDispatch* object() const { return object_.get(); }
-    DispId idOfName(const QString& name) const;
-
-    Variant property(DispId id) const;
-    Variant property(const QString& name) const { return property(idOfName(name)); }
-    void setProperty(DispId id, const Variant& value) const;
-    void setProperty(const QString& name, const Variant& value) const {
-        setProperty(idOfName(name), value);
-    }
-    void setPropertyRef(DispId id, const Variant& object) const;
-    Variant call(DispId id, std::span<const Variant> args = {}) const;
-    Variant call(const QString& name, std::span<const Variant> args = {}) const {
-        return call(idOfName(name), args);
-    }
-
-private:
-    Variant invoke(DispId id, InvokeKind kind, std::span<const Variant> args) const;
-    Ref<IDispatch> object_;
-};
-
-// The run-time error a dispatch failure stands for (see LateBound).
-FORMSRT_EXPORT RuntimeError dispatchError(HResult hr, const ExceptionRecord& record,
-                                          const QString& member);
 
 }  // namespace formsrt::ole

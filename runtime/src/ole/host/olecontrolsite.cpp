@@ -1,4 +1,4 @@
-#include <formsrt/ole/olecontrolsite.h>
+#include <formsrt/ole/host/olecontrolsite.h>
 
 #include <QEvent>
 #include <QWidget>
@@ -7,9 +7,9 @@
 #include <formsrt/core/error.h>
 #include <formsrt/core/font.h>
 #include <formsrt/core/units.h>
-#include <formsrt/ole/bag.h>
-#include <formsrt/ole/comobject.h>
-#include <formsrt/ole/loader.h>
+#include <formsrt/ole/abi/comobject.h>
+#include <formsrt/ole/host/bagadapter.h>
+#include <formsrt/ole/host/loader.h>
 
 namespace formsrt::ole {
 

@@ -1,4 +1,4 @@
-#include <formsrt/ole/loader.h>
+#include <formsrt/ole/host/loader.h>
 
 #include <dlfcn.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <formsrt/core/regularfile.h>
-#include <formsrt/ole/moduleimage.h>
-#include <formsrt/ole/registry.h>
+#include <formsrt/ole/registry/moduleimage.h>
+#include <formsrt/ole/registry/registry.h>
 
 namespace formsrt::ole {
 

@@ -35,11 +35,11 @@
 #include <formsrt/core/variant.h>
 #include <formsrt/forms/container.h>
 #include <formsrt/formsrt_export.h>
-#include <formsrt/ole/bag.h>
-#include <formsrt/ole/comobject.h>
-#include <formsrt/ole/dispatch.h>
-#include <formsrt/ole/interfaces.h>
-#include <formsrt/ole/members.h>
+#include <formsrt/ole/abi/comobject.h>
+#include <formsrt/ole/abi/interfaces.h>
+#include <formsrt/ole/control/bagaccess.h>
+#include <formsrt/ole/control/dispatchtable.h>
+#include <formsrt/ole/control/members.h>
 
 namespace formsrt::ole {
 

@@ -3,7 +3,7 @@
 // its type library, its toolbox picture and its version entries. Tools read
 // the description through DllGetModuleInfo without registering anything.
 //
-// A module exports, with C linkage (FORMSRT_OLE_MODULE in ole/server.h
+// A module exports, with C linkage (FORMSRT_OLE_MODULE in ole/control/server.h
 // writes all five):
 //   HResult DllCanUnloadNow()       Ok when no object and no lock is alive;
 //                                   the host then may dlclose the module.
@@ -21,8 +21,8 @@
 #include <span>
 #include <string_view>
 
-#include <formsrt/ole/guid.h>
-#include <formsrt/ole/interfaces.h>
+#include <formsrt/ole/abi/guid.h>
+#include <formsrt/ole/abi/interfaces.h>
 
 namespace formsrt::ole {
 

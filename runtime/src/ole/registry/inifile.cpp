@@ -1,4 +1,4 @@
-#include <formsrt/ole/inifile.h>
+#include <formsrt/ole/registry/inifile.h>
 
 #include <algorithm>
 #include <iterator>

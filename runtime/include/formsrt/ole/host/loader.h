@@ -8,9 +8,9 @@
 
 #include <formsrt/core/error.h>
 #include <formsrt/formsrt_export.h>
-#include <formsrt/ole/guid.h>
-#include <formsrt/ole/interfaces.h>
-#include <formsrt/ole/moduleinfo.h>
+#include <formsrt/ole/abi/guid.h>
+#include <formsrt/ole/abi/interfaces.h>
+#include <formsrt/ole/abi/moduleinfo.h>
 
 namespace formsrt::ole {
 

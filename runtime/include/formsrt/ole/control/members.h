@@ -11,8 +11,8 @@
 #include <span>
 
 #include <formsrt/core/variant.h>
-#include <formsrt/ole/interfaces.h>
-#include <formsrt/ole/moduleinfo.h>
+#include <formsrt/ole/abi/interfaces.h>
+#include <formsrt/ole/abi/moduleinfo.h>
 
 namespace formsrt::ole::member {
 
