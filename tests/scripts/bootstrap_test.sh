@@ -62,15 +62,15 @@ callers=$(
   for preset in default asan; do make -n setup test bench PRESET=$preset; done
   cat .ci/run
 )
-named=$(grep -oE 'scripts/bootstrap( +[a-z][a-z0-9-]*)*' <<<"$callers" | cut -d' ' -f2- -s | tr ' ' '\n' | sort -u)
+named=$(grep -oE 'scripts/bootstrap( +[a-z][a-z0-9-]*)*' <<<"$callers" | cut -d' ' -f2- -s | tr ' ' '\n' | sort -u) || true
 [ -n "$named" ] || fail "no caller names a package list"
 for name in $named; do
   [ -f "$packages/$name.txt" ] || fail "a caller names the package list '$name', which does not exist"
 done
 # The stages that need more than base ask for it.
-(cd "$root" && make -n test) | grep -qE 'scripts/bootstrap.* install' ||
+grep -qE 'scripts/bootstrap.* install' <<<"$(cd "$root" && make -n test)" ||
   fail "make test runs the install tests without the install list"
-(cd "$root" && make -n configure PRESET=asan) | grep -qE 'scripts/bootstrap.* reliability' ||
+grep -qE 'scripts/bootstrap.* reliability' <<<"$(cd "$root" && make -n configure PRESET=asan)" ||
   fail "a sanitizer preset is built without the reliability list"
 
 [ "$failures" -eq 0 ]
