@@ -3,8 +3,10 @@ PRESET ?= default
 
 .PHONY: setup configure build test bench run docs clean format
 
+# The base packages; a sanitizer or fuzzing preset needs the reliability list
+# too.
 setup:
-	@./scripts/bootstrap
+	@./scripts/bootstrap $(if $(filter default,$(PRESET)),,reliability)
 
 configure: setup
 	@cmake --preset $(PRESET) >/dev/null
@@ -12,7 +14,9 @@ configure: setup
 build: configure
 	@cmake --build --preset $(PRESET)
 
+# The suite's install tests need the install list.
 test: build
+	@./scripts/bootstrap install
 	@ctest --preset $(PRESET)
 
 # Every benchmark under bench/, one table of figures against the anchors.

@@ -30,7 +30,8 @@ QPixmap programPicture() {
 
 // The controls as they are stored, in the order they are created. Places and
 // sizes are twips; each credit takes the size of its text.
-constexpr ui::PictureBox kPicture1{.name = "Picture1", .at = {0, 0, 4695, 15}, .border = 0};
+constexpr ui::PictureBox kPicture1{
+    .name = "Picture1", .at = {0, 0, 4695, 15}, .border = formsrt::BorderStyle::None};
 constexpr ui::Image kImage1{
     .name = "Image1", .at = {645, 240, 480, 480}, .picture = programPicture};
 constexpr ui::Label kLabel4{.name = "Label4",

@@ -30,6 +30,8 @@
 
 namespace tambrel {
 
+using formsrt::Alignment;
+using formsrt::BorderStyle;
 using formsrt::Control;
 using formsrt::Font;
 using formsrt::MsgBox;
@@ -55,9 +57,6 @@ constexpr std::int32_t kOpenFlags = dialogs::CommonDialog::AllowMultiSelect |
 constexpr std::int16_t kMaxNameLength = 3000;
 constexpr std::uint16_t kStatusInterval = 50;
 
-constexpr int kFixedSingle = 1;  // a label's or picture box's border
-constexpr int kCentred = 2;      // a label's alignment
-
 // The window's font, and the same in a larger size for the title and the
 // times.
 constexpr ui::FontSpec kWindowFont{.name = "Digiface", .size = 8.25, .weight = 700};
@@ -70,8 +69,8 @@ constexpr ui::Label kLblTitle{.name = "lblTitle",
                               .caption = "Use Button on Right to make selection",
                               .fore = kYellow,
                               .back = kBlack,
-                              .border = kFixedSingle,
-                              .alignment = kCentred,
+                              .border = BorderStyle::FixedSingle,
+                              .alignment = Alignment::Center,
                               .font = kDisplayFont};
 // Created by class id once the others are (createMarquee()).
 constexpr ui::Hosted kLblScroll1{
@@ -94,16 +93,16 @@ constexpr ui::Label kLblSongsDuration{.name = "lblSongsDuration",
                                       .caption = "Duration: 00:00",
                                       .fore = kLightRed,
                                       .back = kBlack,
-                                      .border = kFixedSingle,
-                                      .alignment = kCentred,
+                                      .border = BorderStyle::FixedSingle,
+                                      .alignment = Alignment::Center,
                                       .font = kDisplayFont};
 constexpr ui::Label kLblTimeRun{.name = "lblTimeRun",
                                 .at = {3240, 1440, 2490, 420},
                                 .caption = "   Elapsed Time: 00:00",
                                 .fore = kGreen,
                                 .back = kBlack,
-                                .border = kFixedSingle,
-                                .alignment = kCentred,
+                                .border = BorderStyle::FixedSingle,
+                                .alignment = Alignment::Center,
                                 .font = kDisplayFont};
 constexpr ui::Hosted kMMControl1{.name = "MMControl1", .at = {1680, 1920, 3120, 330}};
 constexpr ui::TextBox kTxtGetWaveFile{
@@ -111,7 +110,7 @@ constexpr ui::TextBox kTxtGetWaveFile{
 constexpr ui::PictureBox kPicture1{.name = "Picture1",
                                    .at = {0, -360, 975, 1575},
                                    .back = formsrt::color::kButtonFace,
-                                   .border = 0,
+                                   .border = BorderStyle::None,
                                    .visible = false};
 // On Picture1.
 constexpr ui::Hosted kWebBrowser1{

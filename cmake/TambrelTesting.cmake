@@ -1,9 +1,10 @@
 # tambrel_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [ENV k=v...]
-#                  [LAUNCHER <command...>] [LABELS <labels...>])
+#                  [LAUNCHER <command...>] [LABELS <labels...>] [SUITE <suite>])
 # Builds one GoogleTest executable and registers it with ctest. GUI tests get
 # Qt's offscreen platform, a private runtime folder and a QApplication main.
 # A launcher runs the test inside it (dbus-run-session --, for one).
-# Every test is labelled with the folder of its suite; the label "threads"
+# Every test is labelled with its suite: the name of its folder, or SUITE
+# where a folder holds more than one suite; the label "threads"
 # marks a test the thread sanitizer runs, and the target tambrel_threads_tests
 # builds exactly those.
 find_package(GTest REQUIRED)
@@ -14,7 +15,7 @@ file(MAKE_DIRECTORY ${TAMBREL_TEST_RUNTIME_DIR})
 file(CHMOD ${TAMBREL_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 function(tambrel_add_test)
-  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LAUNCHER;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT;SUITE" "SOURCES;LIBS;ENV;LAUNCHER;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(T_GUI)
@@ -28,7 +29,10 @@ function(tambrel_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  get_filename_component(suite ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(suite ${T_SUITE})
+  if(NOT suite)
+    get_filename_component(suite ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
   if("threads" IN_LIST T_LABELS)
     add_dependencies(tambrel_threads_tests ${T_NAME})
   endif()

@@ -5,8 +5,8 @@
 # left alone. (run.sh times each play to the output's first frames.)
 # Counts the time slices every thread of the process was given
 # (/proc/<pid>/task/*/schedstat, third field) over a few seconds.
-# Usage: bench/media/idle.sh [build-dir]   (as root; packages: bench-media.txt,
-# bench-suite.txt). Samples on stdout, bench/table.py's format, and their
+# Usage: bench/media/idle.sh [build-dir]   (as root; packages: bench.txt).
+# Samples on stdout, bench/table.py's format, and their
 # medians as notes.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"

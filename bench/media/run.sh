@@ -8,8 +8,8 @@
 #           and tail lost; the device's own Play after Pause and after Stop
 #           -> first frames taken
 #   open    the time and memory to open a 1 GiB file (the device, and ffprobe)
-# Usage: bench/media/run.sh [build-dir]   (as root; packages: bench-media.txt,
-# bench-suite.txt). Samples on stdout for bench/table.py; BENCH_RUNS
+# Usage: bench/media/run.sh [build-dir]   (as root; packages: bench.txt).
+# Samples on stdout for bench/table.py; BENCH_RUNS
 # repetitions, BENCH_SECONDS seconds of each play measured, BENCH_PEERS=0
 # skips aplay, paplay and ffplay.
 set -euo pipefail

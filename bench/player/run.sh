@@ -15,7 +15,7 @@
 #           wake-ups after it ended; memory through BENCH_SONGS songs opened
 #           one after another in one session
 #   marker  the desktop players: the marker file's head and tail lost
-# Usage: bench/player/run.sh [build-dir]   (packages: bench-player.txt).
+# Usage: bench/player/run.sh [build-dir]   (packages: bench.txt).
 # Samples on stdout for bench/table.py; BENCH_RUNS repetitions, BENCH_SECONDS
 # seconds of each play measured, BENCH_PEERS=0 skips qmmp and audacious.
 set -euo pipefail

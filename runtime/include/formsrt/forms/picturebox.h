@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <formsrt/forms/control.h>
+#include <formsrt/forms/enums.h>
 #include <formsrt/formsrt_export.h>
 
 namespace formsrt {
@@ -24,6 +25,7 @@ public:
     // 0 none, 1 fixed single; another value raises 380.
     int borderStyle() const;
     void setBorderStyle(int style);
+    void setBorderStyle(BorderStyle style) { setBorderStyle(static_cast<int>(style)); }
 
 signals:
     void clicked();

@@ -9,6 +9,7 @@
 
 #include <formsrt/core/color.h>
 #include <formsrt/core/font.h>
+#include <formsrt/forms/enums.h>
 #include <formsrt/formsrt_export.h>
 
 class QPixmap;
@@ -55,8 +56,8 @@ struct Label {
     const char* caption = "";
     std::optional<OleColor> fore = {};
     std::optional<OleColor> back = {};
-    int border = 0;     // 0 none, 1 fixed single
-    int alignment = 0;  // 0 left, 1 right, 2 centre
+    BorderStyle border = BorderStyle::None;
+    Alignment alignment = Alignment::Left;
     std::optional<FontSpec> font = {};
     bool autoSize = false;
     bool visible = true;
@@ -96,7 +97,7 @@ struct PictureBox {
     const char* name;
     Rect at;
     std::optional<OleColor> back = {};
-    int border = 1;  // 0 none, 1 fixed single
+    BorderStyle border = BorderStyle::FixedSingle;
     bool visible = true;
 };
 

@@ -1,7 +1,7 @@
 // Animated images move while the browser shows and stop while it is hidden.
 #include "pagehost.h"
 
-#include "../support/paintwatch.h"
+#include "paintwatch.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
