@@ -38,12 +38,18 @@ constexpr Substitute kSubstitutes[] = {
     {"Courier New", "DejaVu Sans Mono", 1.0},
 };
 
+// A name asked for may be one that fontconfig maps to an installed face, so
+// it is looked up as the font database resolves it; a substitute is a face's
+// own name, found in the list of installed faces without that (slower)
+// resolution.
 const Substitute* lookUp(const QString& name) {
     if (QFontDatabase::hasFamily(name))
         return nullptr;
     for (const Substitute& s : kSubstitutes) {
         if (name.compare(QLatin1String(s.from), Qt::CaseInsensitive) == 0)
-            return QFontDatabase::hasFamily(QLatin1String(s.to)) ? &s : nullptr;
+            return QFontDatabase::families().contains(QLatin1String(s.to), Qt::CaseInsensitive)
+                       ? &s
+                       : nullptr;
     }
     return nullptr;
 }
