@@ -19,34 +19,26 @@ done
 w=$bench_work
 xvfb_start
 export SDL_AUDIODRIVER=dummy
-program() {
-    case $1 in
-    TambrelMM) echo "$build/bin/TambrelMM" ;;
-    bare) echo "$build/bin/bench_player_bare" ;;
-    reference) echo "$build/bin/bench_player_reference" ;;
-    esac
-}
-# start SUBJECT [WRAPPER...]: starts it in its own folders; sets pid once its
-# window is shown.
+# start [WRAPPER...]: starts $who's program in its own folders; sets pid once
+# its window is shown.
 start() {
-    local who=$1
-    shift
     # shellcheck disable=SC2046
-    env $(private_env "$who") "$@" "$(program "$who")" >>"$w/$who.log" 2>&1 </dev/null &
+    env $(private_env "$who") "$@" "$build/bin/$exe" >>"$w/$who.log" 2>&1 </dev/null &
     pid=$!
     track $pid
     wait_window $pid 120 || { say "$who: no window shown: $(tail -5 "$w/$who.log")"; exit 1; }
 }
-for who in TambrelMM reference bare; do
-    start "$who" && sleep 0.5 && stop_pids $pid # caches warmed, settings made
-    start "$who" valgrind --tool=callgrind --vgdb-prefix="$w/vgdb" \
+for subject in TambrelMM:TambrelMM reference:bench_player_reference bare:bench_player_bare; do
+    who=${subject%%:*} exe=${subject#*:}
+    start && sleep 0.5 && stop_pids $pid # caches warmed, settings made
+    start valgrind --tool=callgrind --vgdb-prefix="$w/vgdb" \
         --callgrind-out-file="$profiles/callgrind.$who"
     sleep 1
     callgrind_control --vgdb-prefix="$w/vgdb" -d $pid >/dev/null 2>&1
     sleep 0.5
     stop_pids $pid
     instructions=$(awk '/^summary:/ {print $2; exit}' "$profiles/callgrind.$who.1")
-    start "$who"
+    start
     shown=$(awk '$6 ~ /\.so/ {print $6}' /proc/$pid/maps | sort -u | wc -l)
     sleep 2
     printf '%s: %s instructions to the window shown, %s shared objects mapped\n' \
