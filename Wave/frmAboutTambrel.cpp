@@ -72,10 +72,12 @@ frmAboutTambrel::frmAboutTambrel() : Form(QStringLiteral("frmAboutTambrel")) {
     setMinButton(false);
     setMaxButton(false);
     setUpWindow();
-    createControls();
     // A window loaded again after closing starts as designed, not rolled up
     // with its closing caption.
     connect(this, &Form::loading, this, &frmAboutTambrel::setUpWindow);
+    // The controls come with the first load: a player whose About is never
+    // chosen does not lay out the credits (their font's metrics) at start.
+    connect(this, &Form::loading, this, &frmAboutTambrel::createControls);
     connect(this, &Form::loading, this, &frmAboutTambrel::Form_Load);
     connect(this, &Form::activated, this, &frmAboutTambrel::Form_Activate);
     connect(this, &Form::clicked, this, &frmAboutTambrel::Form_Click);
@@ -90,6 +92,8 @@ void frmAboutTambrel::setUpWindow() {
 }
 
 void frmAboutTambrel::createControls() {
+    if (ui.Picture1)
+        return;  // they last from the first load to the window's end
     ui.Picture1 = ui::add(*this, kPicture1);
     ui.Image1 = ui::add(*this, kImage1);
     ui.Label4 = ui::add(*this, kLabel4);

@@ -24,7 +24,8 @@ public:
     // The caption the window takes while it slides away.
     static const char* const kClosingCredit;
 
-    // The window's controls, by the names they are stored under.
+    // The window's controls, by the names they are stored under; made at
+    // the first load, null before it.
     struct Ui {
         formsrt::PictureBox* Picture1 = nullptr;
         formsrt::Image* Image1 = nullptr;

@@ -91,6 +91,21 @@ TEST_F(AboutWindowTest, LoadsCentredAndShowsItsCredits) {
     EXPECT_EQ(about.ui.Picture1->height(), 15);
 }
 
+// A player whose About is never chosen lays out no credits; loading again
+// after a closing keeps the controls of the first load.
+TEST_F(AboutWindowTest, MakesItsControlsAtTheFirstLoadOnly) {
+    EXPECT_TRUE(about.controls().empty());
+    EXPECT_EQ(about.ui.Label1, nullptr);
+    about.load();
+    ASSERT_EQ(about.controls().size(), 6u);
+    const formsrt::Label* title = about.ui.Label1;
+    ASSERT_NE(title, nullptr);
+    about.unload();
+    about.load();
+    EXPECT_EQ(about.controls().size(), 6u);
+    EXPECT_EQ(about.ui.Label1, title);
+}
+
 TEST_F(AboutWindowTest, ClosingRollsUpThenSlidesUpAndRight) {
     about.show();
     const double screenWidth = formsrt::Screen::width();

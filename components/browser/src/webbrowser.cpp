@@ -27,26 +27,42 @@ QString decodeHtml(const QByteArray& data) {
 }  // namespace
 
 struct WebBrowser::Private {
-    PageView* view = nullptr;
+    explicit Private(WebBrowser* owner) : layout(new QVBoxLayout(owner)) {
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+    QVBoxLayout* layout;
+    PageView* view = nullptr;  // made at the first page or showing
     QUrl location;
     BrowserError error = BrowserError::None;
     QString errorMessage;
+
+    // The view, made when first needed: a host that creates the browser
+    // with its window and shows a page only later (or never) does not build
+    // a rich-text view at start.
+    PageView& page() {
+        if (!view) {
+            QWidget* browser = layout->parentWidget();
+            view = new PageView(browser);
+            layout->addWidget(view);
+            // In place at once, not at the layout's next pass: the first
+            // frame may be drawn before it.
+            view->setGeometry(browser->rect());
+            view->show();
+        }
+        return *view;
+    }
 
     BrowserError fail(BrowserError e, const QString& address, const QString& detail = {}) {
         location.clear();
         error = e;
         errorMessage = browserErrorText(e, address, detail);
-        view->showMessage(errorMessage);
+        page().showMessage(errorMessage);
         return e;
     }
 };
 
-WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
-    d->view = new PageView(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(d->view);
-}
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {}
 
 WebBrowser::~WebBrowser() = default;
 
@@ -71,7 +87,7 @@ BrowserError WebBrowser::navigate(const QString& address) {
     if (!file.open(QIODevice::ReadOnly))
         return d->fail(BrowserError::PageUnreadable, path, file.errorString());
 
-    d->view->showPage(decodeHtml(file.readAll()), url);
+    d->page().showPage(decodeHtml(file.readAll()), url);
     d->location = url;
     d->error = BrowserError::None;
     d->errorMessage.clear();
@@ -91,22 +107,23 @@ QString WebBrowser::errorMessage() const {
 }
 
 bool WebBrowser::isAnimating() const {
-    return d->view->isAnimating();
+    return d->view && d->view->isAnimating();
 }
 
 const QTextDocument* WebBrowser::document() const {
-    return d->view->document();
+    return d->page().document();
 }
 
 void WebBrowser::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    d->view->setAnimating(true);
+    d->page().setAnimating(true);
 }
 
 void WebBrowser::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A hidden page costs nothing: its movies' timers stop.
-    d->view->setAnimating(false);
+    if (d->view)
+        d->view->setAnimating(false);
 }
 
 }  // namespace tambrel::browser

@@ -95,11 +95,23 @@ constexpr std::array<PaletteEntry, kSystemTable.size()> kPaletteRoles = {
 // The desktop's palette, when it gives one: a platform theme's or one the
 // program was given. Without either, the application's palette is just its
 // style's own, and the fixed table stands.
+// The style builds its palette anew at each asking, and a window's first
+// showing reads a hundred system colours: the comparison is made again only
+// when the application's palette or style has changed.
 std::optional<QPalette> desktopPalette() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return std::nullopt;
+    struct Compared {
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        bool own = false;
+    };
+    static Compared last;
     QPalette palette = QApplication::palette();
-    if (palette == QApplication::style()->standardPalette())
+    const QStyle* style = QApplication::style();
+    if (palette.cacheKey() != last.palette || style != last.style)
+        last = {palette.cacheKey(), style, palette != style->standardPalette()};
+    if (!last.own)
         return std::nullopt;
     return palette;
 }

@@ -45,6 +45,8 @@ struct Container::Private {
     OleColor backColor = color::kButtonFace;
     int borderStyle = 0;
     bool autoRedraw = false;
+    // The backing image, made at the first drawing on it: until then it
+    // would hold only the back colour the surface is filled with anyway.
     QImage image;
     std::unique_ptr<gdi::DeviceContext> dc;
 
@@ -54,7 +56,8 @@ struct Container::Private {
             return;
         QImage grown(size, QImage::Format_RGB32);
         grown.fill(color::toQColor(backColor));
-        QPainter(&grown).drawImage(0, 0, image);
+        if (!image.isNull())
+            QPainter(&grown).drawImage(0, 0, image);
         image = grown;
     }
 };
@@ -63,13 +66,13 @@ void ContainerSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const auto& d = owner_->d;
     painter.fillRect(rect(), color::toQColor(d->backColor));
-    if (d->autoRedraw)
+    if (d->autoRedraw && !d->image.isNull())
         painter.drawImage(contentsRect().topLeft(), d->image);
     drawFrame(&painter);
 }
 
 void ContainerSurface::resizeEvent(QResizeEvent*) {
-    if (owner_->d->autoRedraw)
+    if (owner_->d->autoRedraw && !owner_->d->image.isNull())
         owner_->d->growImage();
 }
 
@@ -173,8 +176,7 @@ void Container::setBackColor(OleColor value) {
     color::check(value);
     d->backColor = value;
     // Persistent drawing starts over on the new colour, as a cleared surface.
-    if (d->autoRedraw)
-        d->image.fill(color::toQColor(value));
+    d->image = QImage();
     d->surface->update();
 }
 
@@ -225,13 +227,15 @@ void Container::setAutoRedraw(bool on) {
         return;
     d->autoRedraw = on;
     d->image = QImage();
-    if (on)
-        d->growImage();
     d->surface->update();
 }
 
 QImage* Container::image() {
-    return d->autoRedraw ? &d->image : nullptr;
+    if (!d->autoRedraw)
+        return nullptr;
+    if (d->image.isNull())
+        d->growImage();
+    return &d->image;
 }
 
 void Container::refresh() {

@@ -4,8 +4,10 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace formsrt {
 
@@ -36,42 +38,61 @@ constexpr Substitute kSubstitutes[] = {
     {"Courier New", "DejaVu Sans Mono", 1.0},
 };
 
+// A name asked for may be one that fontconfig maps to an installed face, so
+// it is looked up as the font database resolves it; a substitute is a face's
+// own name, found in the list of installed faces without that (slower)
+// resolution.
 const Substitute* lookUp(const QString& name) {
     if (QFontDatabase::hasFamily(name))
         return nullptr;
     for (const Substitute& s : kSubstitutes) {
         if (name.compare(QLatin1String(s.from), Qt::CaseInsensitive) == 0)
-            return QFontDatabase::hasFamily(QLatin1String(s.to)) ? &s : nullptr;
+            return QFontDatabase::families().contains(QLatin1String(s.to), Qt::CaseInsensitive)
+                       ? &s
+                       : nullptr;
     }
     return nullptr;
 }
 
-// The substitute for a face that is not installed, if there is one. Asking
-// the font database goes to fontconfig, which is slow enough to show in a
-// label updated twenty times a second, so answers are kept per name until
+// What the font database has answered. Asking it goes to fontconfig, which
+// is slow enough to show in a label updated twenty times a second, and every
+// setter of a control renders it again with its font: answers are kept until
 // the installed fonts change.
-const Substitute* substituteFor(const QString& name) {
-    static QHash<QString, const Substitute*> answers;
+struct Answers {
+    // The substitute for each name asked, by its case-folded name.
+    QHash<QString, const Substitute*> substitutes;
+    // The Qt fonts made, few in a program: one per description and screen
+    // resolution, which a digit's width is measured at.
+    struct Made {
+        FontDescription description;
+        qreal dpi;
+        QFont font;
+    };
+    std::vector<Made> fonts;
+};
+
+Answers& answers() {
+    static Answers kept;
     static const QMetaObject::Connection forget =
         qGuiApp ? QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged,
-                                   [] { answers.clear(); })
+                                   [] { kept = Answers(); })
                 : QMetaObject::Connection();
+    return kept;
+}
+
+// The substitute for a face that is not installed, if there is one.
+const Substitute* substituteFor(const QString& name) {
+    auto& substitutes = answers().substitutes;
     const QString key = name.toCaseFolded();
-    const auto it = answers.constFind(key);
-    if (it != answers.constEnd())
+    const auto it = substitutes.constFind(key);
+    if (it != substitutes.constEnd())
         return *it;
     const Substitute* s = lookUp(name);
-    answers.insert(key, s);
+    substitutes.insert(key, s);
     return s;
 }
-}  // namespace
 
-QString substituteFontFamily(const QString& name) {
-    const Substitute* s = substituteFor(name);
-    return s ? QString::fromLatin1(s->to) : name;
-}
-
-QFont toQFont(const FontDescription& description) {
+QFont makeQFont(const FontDescription& description) {
     const Substitute* s = substituteFor(description.name);
     QFont font(s ? QString::fromLatin1(s->to) : description.name);
     const double size = description.size > 0 ? description.size : 8.25;
@@ -85,6 +106,29 @@ QFont toQFont(const FontDescription& description) {
         font.setWordSpacing(metrics.horizontalAdvance(u'0') - metrics.horizontalAdvance(u' '));
     }
     return font;
+}
+
+}  // namespace
+
+QString substituteFontFamily(const QString& name) {
+    const Substitute* s = substituteFor(name);
+    return s ? QString::fromLatin1(s->to) : name;
+}
+
+QFont toQFont(const FontDescription& description) {
+    // A program that keeps making new sizes starts the list again.
+    constexpr std::size_t kMostKept = 64;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0;
+    auto& fonts = answers().fonts;
+    for (const Answers::Made& made : fonts) {
+        if (made.dpi == dpi && made.description == description)
+            return made.font;
+    }
+    if (fonts.size() == kMostKept)
+        fonts.clear();
+    fonts.push_back({description, dpi, makeQFont(description)});
+    return fonts.back().font;
 }
 
 }  // namespace formsrt

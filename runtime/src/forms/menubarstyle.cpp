@@ -1,16 +1,14 @@
 #include <formsrt/forms/menubarstyle.h>
 
 #include <QApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
-#include <map>
 
 namespace formsrt {
 
@@ -35,21 +33,20 @@ public:
     }
 
 private:
-    // The common style's images of the arrow, one per size; null when this
-    // Qt keeps none where they were.
+    // The common style's images of the arrow, one per size, smallest first
+    // as the style adds them; null when this Qt keeps none where they were.
+    // Each size is looked up by its name: listing the style's images costs
+    // more at start than reading the three of them.
     static QIcon extensionIcon(bool rtl) {
-        const QDir images(QStringLiteral(":/qt-project.org/styles/commonstyle/images"));
-        const QRegularExpression name(rtl ? QStringLiteral("^toolbar-ext-h-rtl-(\\d+)\\.png$")
-                                          : QStringLiteral("^toolbar-ext-h-(\\d+)\\.png$"));
-        // Smallest first, as the style adds them.
-        std::map<int, QString> bySize;
-        for (const QString& file : images.entryList(QDir::Files)) {
-            if (const auto match = name.match(file); match.hasMatch())
-                bySize.emplace(match.captured(1).toInt(), file);
-        }
+        const QString stem =
+            rtl ? QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-")
+                : QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-");
         QIcon icon;
-        for (const auto& [size, file] : bySize) {
-            QImageReader reader(images.filePath(file), "png");
+        for (int size = 8; size <= 256; size *= 2) {
+            const QString file = stem + QString::number(size) + QStringLiteral(".png");
+            if (!QFileInfo::exists(file))
+                continue;
+            QImageReader reader(file, "png");
             reader.setAutoDetectImageFormat(false);
             QImage image;
             if (!reader.read(&image))

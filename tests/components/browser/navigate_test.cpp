@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 using tambrel::browser::BrowserError;
@@ -32,6 +33,42 @@ bool hasDarkPixels(const QImage& image) {
             if (qGray(image.pixel(x, y)) < 100)
                 return true;
     return false;
+}
+
+// The page view is made at the browser's first page or first showing,
+// whichever comes first; what was asked before it stands, and the view fills
+// the browser once shown.
+TEST(Navigate, ThePageViewComesWithTheFirstPageOrShowing) {
+    const struct {
+        const char* first;
+        QString address;  // empty: shown with no page
+        BrowserError error;
+    } cases[] = {
+        {"the built page", PageHost::builtPage(), BrowserError::None},
+        {"a missing page", QStringLiteral("/nonexistent/ondulet.html"), BrowserError::PageNotFound},
+        {"no page", QString(), BrowserError::None}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        QWidget window;
+        window.resize(200, 150);
+        tambrel::browser::WebBrowser browser(&window);
+        browser.setGeometry(10, 10, 120, 100);
+        EXPECT_EQ(browser.findChild<QTextBrowser*>(), nullptr);
+        if (!c.address.isEmpty()) {
+            EXPECT_EQ(browser.navigate(c.address), c.error);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto* view = browser.findChild<QTextBrowser*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->geometry(), browser.rect());
+        EXPECT_EQ(browser.error(), c.error);
+        if (c.error != BrowserError::None) {
+            EXPECT_TRUE(view->toPlainText().contains(c.address));
+        }
+        EXPECT_EQ(browser.isAnimating(), c.error == BrowserError::None && !c.address.isEmpty());
+    }
 }
 
 TEST(Navigate, BuiltPageShowsItsAnimationInTheVisiblePart) {

@@ -94,4 +94,24 @@ TEST(SystemColourFallback, WithoutAPaletteOfItsOwnTheTableStands) {
     EXPECT_EQ(color::toQColor(color::kWindowBackground).rgb(), qRgb(255, 255, 255));
 }
 
+// Each change of the application's palette is seen at the next reading,
+// however often the colour was read before it.
+TEST(SystemColourFallback, FollowsEveryChangeOfTheApplicationsPalette) {
+    const QPalette standard = QApplication::style()->standardPalette();
+    const struct {
+        QPalette palette;
+        QRgb buttonFace;
+    } steps[] = {{standard, qRgb(240, 240, 240)},
+                 {darkPalette(), 0x303030},
+                 {standard, qRgb(240, 240, 240)},
+                 {darkPalette(), 0x303030}};
+    for (const auto& step : steps) {
+        QApplication::setPalette(step.palette);
+        for (int reading = 0; reading < 2; ++reading)
+            EXPECT_EQ(color::toQColor(color::kButtonFace).rgb(),
+                      QColor::fromRgb(step.buttonFace).rgb());
+    }
+    QApplication::setPalette(standard);
+}
+
 }  // namespace
