@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <formsrt/core/units.h>
 #include <formsrt/forms/app.h>
+#include <formsrt/forms/container.h>
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/timer.h>
 #include <formsrt/ole/olecontrolsite.h>
@@ -47,6 +49,14 @@ protected:
     formsrt::Timer& marqueeTimer() const {
         return *marquee()->findChild<formsrt::Timer*>(QStringLiteral("tmrScroll"));
     }
+    // Whether any pixel of the title stands on the marquee's surface.
+    bool titleShows() const {
+        using namespace formsrt::units;
+        const auto* box = dynamic_cast<formsrt::Container*>(p.form.ui.lblScroll1->object())
+                              ->control(QStringLiteral("txtCredits"));
+        const int left = twipsToPixelsX(box->left());
+        return left < marquee()->width() && left + twipsToPixelsX(box->width()) > 0;
+    }
 
     QTemporaryDir dir;
     PlayerWindow p;
@@ -55,14 +65,25 @@ protected:
 TEST_F(PlayerDisplay, MarqueeTicksRepaintOnlyTheMarqueesOwnSurface) {
     // A pass and a half: the title enters, crosses, leaves and enters again.
     // Only a tick that brings the title in or takes it out, where no pixels
-    // can be moved along, may show through to the widgets beneath.
+    // can be moved along, may show through to the widgets beneath. A tick
+    // that finds the title off the surface and leaves it there paints
+    // nothing at all.
     int ticksPaintingOutside = 0;
     int ticksPaintingTheBar = 0;
     int marqueePaints = 0;
+    int ticksShowingTheTitle = 0;
+    int ticksOffTheSurface = 0;
     for (int tick = 0; tick < 400; ++tick) {
         PaintWatch watch;
+        const bool shownBefore = titleShows();
         emit marqueeTimer().tick();
         formsrt::doEvents();
+        if (shownBefore || titleShows()) {
+            ++ticksShowingTheTitle;
+        } else {
+            ++ticksOffTheSurface;
+            EXPECT_TRUE(watch.painted.empty()) << "tick " << tick << " with the title off";
+        }
         bool outside = false;
         for (const auto& [widget, painted] : watch.painted) {
             if (within(widget, marquee()) && widget != marquee())
@@ -73,7 +94,8 @@ TEST_F(PlayerDisplay, MarqueeTicksRepaintOnlyTheMarqueesOwnSurface) {
         ticksPaintingOutside += outside;
         ticksPaintingTheBar += watch.painted.count(p.form.ui.hsbPosition->widget()) > 0;
     }
-    EXPECT_GE(marqueePaints, 400);
+    EXPECT_GE(marqueePaints, ticksShowingTheTitle);
+    EXPECT_GE(ticksOffTheSurface, 1) << "the pass and a half includes the wrap";
     EXPECT_LE(ticksPaintingOutside, 6);
     EXPECT_LE(ticksPaintingTheBar, 6) << "the bar beneath the marquee's lowest row";
 }
