@@ -28,6 +28,24 @@ bool within(const QWidget* w, const QWidget* ancestor) {
     return w == ancestor || ancestor->isAncestorOf(w);
 }
 
+// Counts the frames window asks for while the watch lives.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget* window, int& frames) : window_(window), frames_(frames) {
+        window_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        frames_ += event->type() == QEvent::UpdateRequest;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    int& frames_;
+};
+
 class PlayerDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,6 +116,43 @@ TEST_F(PlayerDisplay, MarqueeTicksRepaintOnlyTheMarqueesOwnSurface) {
     EXPECT_GE(ticksOffTheSurface, 1) << "the pass and a half includes the wrap";
     EXPECT_LE(ticksPaintingOutside, 6);
     EXPECT_LE(ticksPaintingTheBar, 6) << "the bar beneath the marquee's lowest row";
+}
+
+TEST_F(PlayerDisplay, AStatusNoticeRepaintsOnlyTheCaptionAndBarItChanges) {
+    // Twenty notices a second mostly write what is already shown: those
+    // paint nothing and ask for no frame. Positions in ms of the 207 s song,
+    // where 1 % is 2,070 ms: steps within a second, across one, across a
+    // percent.
+    const int positions[] = {0, 40, 450, 1000, 1050, 2070, 2100, 4140, 4180, 4190, 9000, 9020};
+    QWidget* caption = p.form.ui.lblTimeRun->widget();
+    QWidget* bar = p.form.ui.hsbPosition->widget();
+    int captionChanges = 0;
+    int barChanges = 0;
+    for (const int position : positions) {
+        p.form.ui.MMControl1->setTo(position);
+        p.form.ui.MMControl1->setCommand(QStringLiteral("Seek"));
+        formsrt::doEvents();
+        const QString captionBefore = p.form.ui.lblTimeRun->caption();
+        const int valueBefore = p.form.ui.hsbPosition->value();
+        PaintWatch watch;
+        int frames = 0;
+        FrameWatch frameWatch(p.form.window(), frames);
+        emit p.form.ui.MMControl1->statusUpdate();
+        formsrt::doEvents();
+        const bool captionChanged = p.form.ui.lblTimeRun->caption() != captionBefore;
+        const bool barChanged = p.form.ui.hsbPosition->value() != valueBefore;
+        captionChanges += captionChanged;
+        barChanges += barChanged;
+        EXPECT_EQ(watch.painted.count(caption) > 0, captionChanged) << position << " ms";
+        EXPECT_EQ(watch.painted.count(bar) > 0, barChanged) << position << " ms";
+        if (!captionChanged && !barChanged) {
+            EXPECT_TRUE(watch.painted.empty()) << position << " ms";
+            EXPECT_EQ(frames, 0) << position << " ms";
+        }
+    }
+    // The positions do cross seconds and percents.
+    EXPECT_GE(captionChanges, 3);
+    EXPECT_GE(barChanges, 2);
 }
 
 }  // namespace
