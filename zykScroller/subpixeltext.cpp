@@ -65,6 +65,12 @@ struct SubpixelText::Private {
             surface->update(dirty);
     }
 
+    // The colour the box's widget fills its background with.
+    QColor background() const {
+        const QWidget* viewport = edit->viewport();
+        return viewport->palette().color(viewport->backgroundRole());
+    }
+
     void render(const QSize& size, qreal ratio) {
         rendered = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
         rendered.setDevicePixelRatio(ratio);
@@ -83,9 +89,11 @@ struct SubpixelText::Private {
             if (p.shift == shift && p.shownFrom == shownFrom)
                 return p.image;
         }
-        QImage image(rendered.size(), QImage::Format_ARGB32_Premultiplied);
+        // On the box's own background, which the text would be drawn over
+        // anyway: an opaque image is copied to the screen, not blended.
+        QImage image(rendered.size(), QImage::Format_RGB32);
         image.setDevicePixelRatio(rendered.devicePixelRatio());
-        image.fill(Qt::transparent);
+        image.fill(background());
         QPainter painter(&image);
         // The filter steps across each row from the clip's left edge, so the
         // clip always starts where the part that shows does: the pixels then
@@ -105,8 +113,8 @@ struct SubpixelText::Private {
         return placed.front().image;
     }
 
-    // Over what the surface painted, as a widget of the box's would: its
-    // background, then the text.
+    // Over what the surface painted, as a widget of the box's would: the
+    // text on its background.
     void paint(const QRegion& asked) {
         if (!box->visible() || !asked.intersects(shown))
             return;
@@ -118,10 +126,7 @@ struct SubpixelText::Private {
             renderedWrap != edit->lineWrapColumnOrWidth())
             render(shown.size(), ratio);
         const QImage& image = place(fraction(*box), showing.boundingRect().left() - shown.left());
-        QPainter painter(surface);
-        QWidget* viewport = edit->viewport();
-        painter.fillRect(shown, viewport->palette().brush(viewport->backgroundRole()));
-        painter.drawImage(shown.topLeft(), image);
+        QPainter(surface).drawImage(shown.topLeft(), image);
     }
 
     // A click into the text gives the box the focus, as a click into its
