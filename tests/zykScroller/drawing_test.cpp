@@ -121,6 +121,39 @@ INSTANTIATE_TEST_SUITE_P(
                     TickCase{"inside, upward", zyk::ids::zykScrollup, 300},
                     TickCase{"leaving at the top", zyk::ids::zykScrollup, -10}));
 
+TEST_F(Drawing, AChangeOfTextOrLookRedrawsTheTextAtOnce) {
+    // The box's widget no longer paints, so each change that alters the
+    // text's pixels must reach the screen by itself, with nothing stale left.
+    using Set = void (*)(OleControlSite&);
+    struct Change {
+        const char* what;
+        Set apply;
+    };
+    const Change changes[] = {
+        {"text",
+         [](OleControlSite& s) { s.setProperty(id::kText, Variant(QStringLiteral("Another"))); }},
+        {"fore colour",
+         [](OleControlSite& s) { s.setProperty(id::kForeColor, Variant(std::int32_t{0xFF00})); }},
+        {"back colour",
+         [](OleControlSite& s) { s.setProperty(id::kBackColor, Variant(std::int32_t{0x800000})); }},
+        {"alignment",
+         [](OleControlSite& s) { s.setProperty(id::kAlignment, Variant(std::int16_t{1})); }},
+        {"font size", [](OleControlSite& s) { credits(s).font()->setSize(11); }},
+    };
+    for (const Change& c : changes) {
+        OleControlSite& site = shown(zyk::ids::zykScrollup);
+        site.setProperty(id::kText, Variant(QStringLiteral("Title")));
+        credits(site).setTop(200);
+        const QImage before = screen();
+        c.apply(site);
+        const QImage changed = screen();
+        EXPECT_NE(changed, before) << c.what << " did not reach the screen";
+        instance(site).surface()->update();
+        EXPECT_EQ(screen(), changed) << c.what << ": the screen kept stale pixels";
+        sites.clear();
+    }
+}
+
 TEST_F(Drawing, AClickIntoTheTextHandsTheFocusOnAndBesideItDoesNot) {
     for (const bool intoText : {false, true}) {
         OleControlSite& site = shown(zyk::ids::zykScrollLeft);
