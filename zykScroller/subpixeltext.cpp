@@ -3,20 +3,23 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <deque>
 
 #include <formsrt/core/units.h>
+#include <formsrt/forms/container.h>
 #include <formsrt/forms/textbox.h>
 
 namespace zyk {
 
 namespace {
 
-// How far the exact pixel position lies from the rounded one the widget
-// stands at, in pixels (between -0.5 and 0.5).
+// How far the exact pixel position lies from the rounded one, in pixels
+// (between -0.5 and 0.5).
 QPointF fraction(const formsrt::TextBox& box) {
     using namespace formsrt::units;
     const double x = box.left() / twipsPerPixelX();
@@ -29,14 +32,18 @@ QPointF fraction(const formsrt::TextBox& box) {
 struct SubpixelText::Private {
     formsrt::TextBox* box = nullptr;
     QTextEdit* edit = nullptr;
+    QWidget* surface = nullptr;
+    // Where the box stands on the surface, at the rounded pixel.
+    QRect shown;
     // The text as the box would draw it, rendered once per change of text,
-    // font, colour, alignment or size.
+    // font, colour, alignment, size or wrap width.
     QImage rendered;
+    int renderedWrap = 0;
     bool stale = true;
 
     // The rendered text shifted by a fraction of a pixel, from the left edge
-    // of the part of the viewport that shows. A step of a fixed size comes
-    // back to the same few fractions, so most paints only copy one of these.
+    // of the part of the box that shows. A step of a fixed size comes back
+    // to the same few fractions, so most paints only copy one of these.
     struct Placed {
         QPointF shift;
         int shownFrom;
@@ -45,15 +52,34 @@ struct SubpixelText::Private {
     static constexpr std::size_t kPlacedKept = 4;
     std::deque<Placed> placed;
 
-    void render(const QWidget& viewport) {
-        const qreal ratio = viewport.devicePixelRatioF();
-        rendered = QImage(viewport.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    void restyle() {
+        stale = true;
+        if (box->visible())
+            surface->update(shown);
+    }
+
+    void moveTo(const QRect& now) {
+        const QRegion dirty = QRegion(shown) + now;
+        shown = now;
+        if (box->visible())
+            surface->update(dirty);
+    }
+
+    // The colour the box's widget fills its background with.
+    QColor background() const {
+        const QWidget* viewport = edit->viewport();
+        return viewport->palette().color(viewport->backgroundRole());
+    }
+
+    void render(const QSize& size, qreal ratio) {
+        rendered = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
         rendered.setDevicePixelRatio(ratio);
         rendered.fill(Qt::transparent);
         QPainter painter(&rendered);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = edit->palette();
         edit->document()->documentLayout()->draw(&painter, context);
+        renderedWrap = edit->lineWrapColumnOrWidth();
         placed.clear();
         stale = false;
     }
@@ -63,13 +89,15 @@ struct SubpixelText::Private {
             if (p.shift == shift && p.shownFrom == shownFrom)
                 return p.image;
         }
-        QImage image(rendered.size(), QImage::Format_ARGB32_Premultiplied);
+        // On the box's own background, which the text would be drawn over
+        // anyway: an opaque image is copied to the screen, not blended.
+        QImage image(rendered.size(), QImage::Format_RGB32);
         image.setDevicePixelRatio(rendered.devicePixelRatio());
-        image.fill(Qt::transparent);
+        image.fill(background());
         QPainter painter(&image);
         // The filter steps across each row from the clip's left edge, so the
         // clip always starts where the part that shows does: the pixels then
-        // never depend on which part of the viewport a paint asked for.
+        // never depend on which part of the surface a paint asked for.
         painter.setClipRect(QRect(shownFrom, 0, image.width(), image.height()));
         // The raster engine rounds a pure translation to whole pixels; a
         // scale a hair off 1 (3e-5 px over 300 px) takes it to the bilinear
@@ -84,6 +112,33 @@ struct SubpixelText::Private {
         placed.push_front({shift, shownFrom, std::move(image)});
         return placed.front().image;
     }
+
+    // Over what the surface painted, as a widget of the box's would: the
+    // text on its background.
+    void paint(const QRegion& asked) {
+        if (!box->visible() || !asked.intersects(shown))
+            return;
+        const QRegion showing = surface->visibleRegion() & shown;
+        if (showing.isEmpty())
+            return;
+        const qreal ratio = surface->devicePixelRatioF();
+        if (stale || rendered.size() != shown.size() * ratio ||
+            renderedWrap != edit->lineWrapColumnOrWidth())
+            render(shown.size(), ratio);
+        const QImage& image = place(fraction(*box), showing.boundingRect().left() - shown.left());
+        QPainter(surface).drawImage(shown.topLeft(), image);
+    }
+
+    // A click into the text gives the box the focus, as a click into its
+    // widget did; the surface does not see it as a click of its own.
+    bool click(const QMouseEvent& event) {
+        if (!box->visible() || !shown.contains(event.position().toPoint()))
+            return false;
+        if (event.type() != QEvent::MouseButtonRelease && edit->isEnabled() &&
+            (edit->focusPolicy() & Qt::ClickFocus))
+            edit->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
 };
 
 SubpixelText::SubpixelText(formsrt::TextBox* box) : QObject(box), d(std::make_unique<Private>()) {
@@ -92,42 +147,45 @@ SubpixelText::SubpixelText(formsrt::TextBox* box) : QObject(box), d(std::make_un
     d->edit = qobject_cast<QTextEdit*>(box->widget());
     if (!d->edit)
         return;
+    d->surface = box->container()->surface();
     d->edit->installEventFilter(this);
-    d->edit->viewport()->installEventFilter(this);
-    connect(d->edit->document(), &QTextDocument::contentsChanged, this,
-            [this] { d->stale = true; });
+    d->surface->installEventFilter(this);
+    connect(d->edit->document(), &QTextDocument::contentsChanged, this, [this] { d->restyle(); });
+    connect(box, &formsrt::TextBox::placed, this, [this](const QRect& now) { d->moveTo(now); });
+    box->setDrawnByHolder();
 }
 
 SubpixelText::~SubpixelText() = default;
 
-void SubpixelText::update() {
-    if (d->edit)
-        d->edit->viewport()->update();
-}
-
 bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::FontChange:
-        case QEvent::PaletteChange:
-        case QEvent::Resize:
-            d->stale = true;
-            break;
-        case QEvent::Paint:
-            if (watched == d->edit->viewport()) {
-                QWidget* viewport = d->edit->viewport();
-                if (d->stale ||
-                    d->rendered.size() != viewport->size() * viewport->devicePixelRatioF())
-                    d->render(*viewport);
-                const QImage& image =
-                    d->place(fraction(*d->box), viewport->visibleRegion().boundingRect().left());
-                QPainter(viewport).drawImage(QPointF(0, 0), image);
-                return true;
-            }
-            break;
-        default:
-            break;
+    if (watched == d->edit) {
+        switch (event->type()) {
+            case QEvent::FontChange:
+            case QEvent::PaletteChange:
+                d->restyle();
+                break;
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                d->surface->update(d->shown);
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
     }
-    return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::Paint:
+            // The surface's own background and border first, then the text.
+            static_cast<QObject*>(d->surface)->event(event);
+            d->paint(static_cast<QPaintEvent*>(event)->region());
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return d->click(*static_cast<QMouseEvent*>(event));
+        default:
+            return QObject::eventFilter(watched, event);
+    }
 }
 
 }  // namespace zyk

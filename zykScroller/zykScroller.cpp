@@ -279,7 +279,6 @@ void zykScroller::Private::tmrScroll_Timer() {
         txtCredits->setTop(next);
     else
         txtCredits->setLeft(next);
-    painter->update();
 }
 
 void zykScroller::Private::StartScroll() {

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
-#include <QTextEdit>
 
 namespace scrollertest {
 namespace {
@@ -79,7 +78,7 @@ TEST_F(Smoothness, APartRepaintedAloneShowsWhatAWholeRepaintShows) {
     site.move(0, 0, 11000, 735);
     site.setProperty(dispid::kExtenderVisible, Variant::fromBool(true));
     site.setProperty(id::kScrolling, Variant::fromBool(false));
-    QWidget* viewport = qobject_cast<QTextEdit*>(credits(site).widget())->viewport();
+    QWidget* surface = instance(site).surface();
     QWidget* window = form.surface()->window();
     const auto screen = [&] {
         QApplication::processEvents();
@@ -87,10 +86,10 @@ TEST_F(Smoothness, APartRepaintedAloneShowsWhatAWholeRepaintShows) {
     };
     for (double left = 1505; left > -1500; left -= 325) {
         credits(site).setLeft(left);
-        viewport->update();
+        surface->update();
         const QImage whole = screen();
-        for (int x = 40; x < viewport->width(); x += 90) {
-            viewport->update(QRect(x, 0, 30, viewport->height()));
+        for (int x = 40; x < surface->width(); x += 90) {
+            surface->update(QRect(x, 0, 30, surface->height()));
             EXPECT_EQ(screen(), whole) << "left " << left << ", strip at " << x;
         }
     }

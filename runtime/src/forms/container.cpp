@@ -62,13 +62,16 @@ struct Container::Private {
     }
 };
 
-void ContainerSurface::paintEvent(QPaintEvent*) {
+void ContainerSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const auto& d = owner_->d;
     painter.fillRect(rect(), color::toQColor(d->backColor));
     if (d->autoRedraw && !d->image.isNull())
         painter.drawImage(contentsRect().topLeft(), d->image);
-    drawFrame(&painter);
+    // The border lies outside the contents: a paint inside them (a moving
+    // text, a strip of drawing) need not stroke it again.
+    if (!contentsRect().contains(event->rect()))
+        drawFrame(&painter);
 }
 
 void ContainerSurface::resizeEvent(QResizeEvent*) {

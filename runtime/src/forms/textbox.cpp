@@ -37,6 +37,7 @@ struct TextBox::Private {
     int alignment = LeftJustify;
     int mousePointer = Default;
     bool syncing = false;
+    bool drawnByHolder = false;
     QLineEdit* line = nullptr;
     QTextEdit* edit = nullptr;
 
@@ -199,7 +200,16 @@ QRect TextBox::placement(const QRect& rounded) const {
     // a box that only moves keeps its layout.
     if (d->edit && wrapWidth() != d->edit->lineWrapColumnOrWidth())
         d->edit->setLineWrapColumnOrWidth(wrapWidth());
-    return rounded;
+    if (!d->drawnByHolder)
+        return rounded;
+    emit placed(rounded);
+    // One fixed empty rectangle: Qt then has nothing to move or expose.
+    return {};
+}
+
+void TextBox::setDrawnByHolder() {
+    d->drawnByHolder = true;
+    setGeometryTwips(left(), top(), width(), height());
 }
 
 int TextBox::lineCount() const {

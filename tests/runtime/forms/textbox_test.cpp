@@ -128,6 +128,40 @@ TEST(TextBox, MovingKeepsTheLayoutANewWidthRedoesIt) {
     EXPECT_GT(shownLines(edit), lines);
 }
 
+TEST(TextBox, ABoxItsHolderDrawsReportsEachPlaceAndMovesNoWidget) {
+    // The holder paints the box where placed() says; the widget keeps the
+    // text and its wrapping but takes no room, whatever the place.
+    struct Case {
+        double left, top, width, height;
+        QRect pixels;
+    };
+    const Case cases[] = {
+        {1800, 600, 1935, 1215, QRect(120, 40, 129, 81)},
+        {97.5, -285, 6000, 1000, QRect(6, -19, 400, 67)},
+        {-4000, 112.5, 0, 15, QRect(-267, 8, 0, 1)},
+    };
+    Form form("frmTest");
+    TextBox held(&form, "txtCredits", true);
+    TextBox plain(&form, "txtPlain", true);
+    held.setText(kWords);
+    plain.setText(kWords);
+    std::vector<QRect> placed;
+    QObject::connect(&held, &TextBox::placed, [&placed](const QRect& r) { placed.push_back(r); });
+    held.setDrawnByHolder();
+    ASSERT_EQ(placed.size(), 1u);
+    for (const Case& c : cases) {
+        placed.clear();
+        held.move(c.left, c.top, c.width, c.height);
+        plain.move(c.left, c.top, c.width, c.height);
+        EXPECT_EQ(placed, std::vector<QRect>{c.pixels}) << c.left << ", " << c.top;
+        EXPECT_EQ(plain.widget()->geometry(), c.pixels);
+        EXPECT_EQ(held.widget()->geometry().size(), QSize(0, 0));
+        EXPECT_EQ(held.lineCount(), plain.lineCount()) << "at width " << c.width;
+        EXPECT_EQ(held.left(), c.left);
+        EXPECT_EQ(held.top(), c.top);
+    }
+}
+
 TEST(TextBox, KeepsLineBreaksAsSet) {
     Form form("frmTest");
     TextBox box(&form, "txtCredits", true);

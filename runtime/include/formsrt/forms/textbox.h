@@ -51,8 +51,17 @@ public:
     // hard line breaks plus one.
     int lineCount() const;
 
+    // For a holder that draws the box itself (its text placed between
+    // pixels): from now on the widget keeps the text, its layout and the
+    // keyboard focus but takes no room on the screen, so moving the box moves
+    // no widget. Each place and size the box takes is reported by placed().
+    void setDrawnByHolder();
+
 signals:
     void changed();
+    // The box's rectangle on its container's surface, in whole pixels, each
+    // time it is set while its holder draws it.
+    void placed(const QRect& pixels) const;
 
 protected:
     QRect placement(const QRect& rounded) const override;

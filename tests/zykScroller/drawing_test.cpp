@@ -1,0 +1,179 @@
+// The text is drawn on the control's own surface: a tick moves no widget and
+// repaints only where the text was and where it is now, and what the screen
+// then shows is what a repaint of the whole control shows. A click into the
+// text still hands the focus on.
+#include "../support/paintwatch.h"
+#include "scrollerhost.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWindow>
+
+#include <formsrt/core/units.h>
+
+namespace scrollertest {
+namespace {
+
+// Moves of widgets and frames asked of their window while a watch lives.
+class MoveWatch : public QObject {
+public:
+    MoveWatch() { qApp->installEventFilter(this); }
+    ~MoveWatch() override { qApp->removeEventFilter(this); }
+    int moves = 0;
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::Move)
+            ++moves;
+        else if (event->type() == QEvent::UpdateRequest &&
+                 static_cast<QWidget*>(watched)->isWindow())
+            ++frames;
+        return false;
+    }
+};
+
+class Drawing : public ScrollerHost {
+protected:
+    OleControlSite& shown(std::int32_t direction) {
+        PropertyBag bag;
+        bag.set(QStringLiteral("Text"), QStringLiteral("Ondulet - The Long Way Round"));
+        bag.set(QStringLiteral("ScrollType"), direction);
+        bag.set(QStringLiteral("BackColor"), std::int32_t{0x203040});
+        bag.set(QStringLiteral("ForeColor"), std::int32_t{0xFFFF});
+        bag.set(QStringLiteral("Border"), std::int16_t{1});
+        bag.set(QStringLiteral("Font"),
+                fontValue(Font::create({QStringLiteral("DejaVu Sans"), 16})));
+        OleControlSite& site = place(bag);
+        site.move(0, 0, 4680, 1200);
+        site.setProperty(dispid::kExtenderVisible, Variant::fromBool(true));
+        site.setProperty(id::kScrolling, Variant::fromBool(false));
+        QApplication::processEvents();
+        return site;
+    }
+    // The text box's rectangle on the surface, at the rounded pixel.
+    static QRect pixels(const OleControlSite& site) {
+        using namespace units;
+        const TextBox& box = credits(site);
+        const QPoint origin = instance(site).surface()->contentsRect().topLeft();
+        return {origin.x() + twipsToPixelsX(box.left()), origin.y() + twipsToPixelsY(box.top()),
+                twipsToPixelsX(box.width()), twipsToPixelsY(box.height())};
+    }
+    QImage screen() {
+        QApplication::processEvents();
+        QWidget* window = form.surface()->window();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    }
+};
+
+struct TickCase {
+    const char* where;
+    std::int32_t direction;
+    double place;  // left for the horizontal directions, top for the vertical
+};
+
+class TickRepaint : public Drawing, public testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickRepaint, MovesNoWidgetAndRepaintsOnlyTheOldAndNewText) {
+    const TickCase& c = GetParam();
+    OleControlSite& site = shown(c.direction);
+    const bool horizontal = c.direction == zyk::ids::zykScrollLeft;
+    QWidget* surface = instance(site).surface();
+    // A negative place is that far inside the near edge, counted from where
+    // the text has wholly left; one past the far edge stops at that edge.
+    const double extent = horizontal ? 4680 : 1200;  // the size shown() gives
+    const double size = horizontal ? credits(site).width() : credits(site).height();
+    const double place = c.place < 0 ? -size - c.place : std::min(c.place, extent);
+    for (int tick = 0; tick < 3; ++tick) {
+        if (tick == 0) {
+            horizontal ? credits(site).setLeft(place) : credits(site).setTop(place);
+            screen();
+        }
+        const QRect before = pixels(site);
+        PaintWatch paints;
+        MoveWatch moves;
+        emit timer(site).tick();
+        const QImage afterTick = screen();
+        const QRegion expected = (QRegion(before) + pixels(site)) & surface->rect();
+        EXPECT_EQ(moves.moves, 0) << c.where << ", tick " << tick;
+        EXPECT_EQ(moves.frames, expected.isEmpty() ? 0 : 1) << c.where << ", tick " << tick;
+        for (const auto& [widget, painted] : paints.painted) {
+            EXPECT_EQ(widget, surface) << c.where << ": another widget painted";
+            EXPECT_TRUE((painted.region - expected).isEmpty()) << c.where << ", tick " << tick;
+        }
+        const QRegion covered =
+            paints.painted.count(surface) ? paints.painted[surface].region : QRegion();
+        EXPECT_TRUE((expected - covered).isEmpty()) << c.where << ", tick " << tick;
+        surface->update();
+        EXPECT_EQ(screen(), afterTick) << c.where << ", tick " << tick << ": left a trace";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, TickRepaint,
+    testing::Values(TickCase{"inside, leftward", zyk::ids::zykScrollLeft, 700},
+                    TickCase{"across the right edge", zyk::ids::zykScrollLeft, 4600},
+                    TickCase{"leaving on the left", zyk::ids::zykScrollLeft, -20},
+                    TickCase{"just beyond the right edge", zyk::ids::zykScrollLeft, 1e9},
+                    TickCase{"inside, upward", zyk::ids::zykScrollup, 300},
+                    TickCase{"leaving at the top", zyk::ids::zykScrollup, -10}));
+
+TEST_F(Drawing, AChangeOfTextOrLookRedrawsTheTextAtOnce) {
+    // The box's widget no longer paints, so each change that alters the
+    // text's pixels must reach the screen by itself, with nothing stale left.
+    using Set = void (*)(OleControlSite&);
+    struct Change {
+        const char* what;
+        Set apply;
+    };
+    const Change changes[] = {
+        {"text",
+         [](OleControlSite& s) { s.setProperty(id::kText, Variant(QStringLiteral("Another"))); }},
+        {"fore colour",
+         [](OleControlSite& s) { s.setProperty(id::kForeColor, Variant(std::int32_t{0xFF00})); }},
+        {"back colour",
+         [](OleControlSite& s) { s.setProperty(id::kBackColor, Variant(std::int32_t{0x800000})); }},
+        {"alignment",
+         [](OleControlSite& s) { s.setProperty(id::kAlignment, Variant(std::int16_t{1})); }},
+        {"font size", [](OleControlSite& s) { credits(s).font()->setSize(11); }},
+    };
+    for (const Change& c : changes) {
+        OleControlSite& site = shown(zyk::ids::zykScrollup);
+        site.setProperty(id::kText, Variant(QStringLiteral("Title")));
+        credits(site).setTop(200);
+        const QImage before = screen();
+        c.apply(site);
+        const QImage changed = screen();
+        EXPECT_NE(changed, before) << c.what << " did not reach the screen";
+        instance(site).surface()->update();
+        EXPECT_EQ(screen(), changed) << c.what << ": the screen kept stale pixels";
+        sites.clear();
+    }
+}
+
+TEST_F(Drawing, AClickIntoTheTextHandsTheFocusOnAndBesideItDoesNot) {
+    for (const bool intoText : {false, true}) {
+        OleControlSite& site = shown(zyk::ids::zykScrollLeft);
+        credits(site).setLeft(300);
+        int textFocused = 0;
+        QObject::connect(&credits(site), &Control::gotFocus, [&textFocused] { ++textFocused; });
+        QWidget* surface = instance(site).surface();
+        QWidget* window = surface->window();
+        window->activateWindow();
+        QApplication::processEvents();
+        const QRect text = pixels(site);
+        const QPoint at = intoText ? text.center() : QPoint(text.left() / 2, text.center().y());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, surface->mapTo(window, at));
+        QApplication::processEvents();
+        EXPECT_EQ(textFocused, intoText ? 1 : 0);
+        EXPECT_TRUE(instance(site).control(QStringLiteral("txtGotFocus"))->widget()->hasFocus());
+        EXPECT_FALSE(credits(site).widget()->hasFocus()) << intoText;
+        sites.clear();
+    }
+}
+
+}  // namespace
+}  // namespace scrollertest
