@@ -16,8 +16,9 @@ namespace {
 
 std::atomic<AudioOutput::Sink> sink{AudioOutput::Sink::Sdl};
 
-// SDL's functions, taken from the library the first time an output is
-// prepared; `error` says why there are none.
+// SDL's functions, taken from the library the first time an output opens
+// (it brings the sound servers' client libraries, which a file opened and
+// never played has no use for); `error` says why there are none.
 struct Sdl {
     decltype(&SDL_WasInit) wasInit = nullptr;
     decltype(&SDL_SetHint) setHint = nullptr;
@@ -90,11 +91,6 @@ int AudioOutput::blockFrames(int sampleRate) {
     // blocks of 20 ms took three times the CPU; the first sound still comes
     // at once, as the output opens with its first block already waiting.
     return int(std::bit_floor(unsigned(std::clamp(sampleRate / 8, 256, 16384))));
-}
-
-void AudioOutput::prepare() {
-    if (sink.load() == Sink::Sdl)
-        sdl();
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& buffer,

@@ -273,7 +273,6 @@ MediaError WaveDevice::open(const QString& path) {
                            .arg(AudioOutput::kMinSampleRate)
                            .arg(AudioOutput::kMaxSampleRate));
     }
-    AudioOutput::prepare();
     d->buffer = std::make_unique<PlaybackBuffer>(
         std::size_t(d->format().sampleRate * kRingMilliseconds / 1000) *
             std::size_t(d->format().channels),
