@@ -26,9 +26,10 @@ bool mapped(const char* library) {
 }
 
 // First in this program: the window starts without the sound libraries and
-// what they bring; the first file opened loads them, the output's too, so
-// that the first Play does not wait for them.
-TEST(PlayerSong, TheSoundLibrariesComeWithTheFirstFileOpened) {
+// what they bring; the first file opened loads the decoder, and the output's
+// library, with the sound servers' clients it brings, waits for the first
+// Play.
+TEST(PlayerSong, TheSoundLibrariesComeWithTheFirstFileOpenedAndPlayed) {
     PlayerWindow p;
     ASSERT_TRUE(p.shown());
     EXPECT_FALSE(mapped("/libsndfile.so"));
@@ -36,6 +37,9 @@ TEST(PlayerSong, TheSoundLibrariesComeWithTheFirstFileOpened) {
     ASSERT_TRUE(chooseSong(p.form, sample("Major Chord.wav")).shown);
     EXPECT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
     EXPECT_TRUE(mapped("/libsndfile.so"));
+    EXPECT_FALSE(mapped("/libSDL2-2.0.so"));
+    QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
     EXPECT_TRUE(mapped("/libSDL2-2.0.so"));
 }
 

@@ -46,11 +46,6 @@ public:
     enum class Sink { Sdl, Nowhere };
     static void setSink(Sink sink);
 
-    // Loads what SDL's outputs need, ahead of the first open so that it does
-    // not wait for it; a failure is left for open to report. Nothing for
-    // outputs that play nowhere.
-    static void prepare();
-
     // Opens the output and starts it at once on `buffer`, which must outlive
     // it; the first block should already be in the ring. `streamName` is
     // what sound servers list the stream as. On failure returns null and

@@ -49,6 +49,20 @@ TEST_F(DeviceTest, PositionAdvancesAndPauseAndStopHoldIt) {
     EXPECT_FALSE(device.isFeeding());
 }
 
+// The owner is asked to poll a playing device once a second, and, near the
+// end, no later than the end is due.
+TEST_F(DeviceTest, APlayingDeviceIsPolledOnceASecondUntilItsEndComesNear) {
+    writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000 * 4);
+    setDiskOutput(path("out.raw"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    ASSERT_EQ(device.play(), MediaError::None);
+    EXPECT_EQ(device.pollInterval().count(), 1000);
+    ASSERT_EQ(device.seek(3700, TimeFormat::Milliseconds), MediaError::None);
+    EXPECT_LE(device.pollInterval().count(), 300);
+    EXPECT_GE(device.pollInterval().count(), 20);
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+}
+
 std::vector<float> withoutSilence(std::vector<float> samples) {
     std::erase(samples, 0.0f);
     return samples;

@@ -26,10 +26,11 @@ enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
 //
 // The audio output opens only when a play starts, with the ring already
 // holding its first block, so a missing output is an error of play()
-// (NoOutput), not of open(). It is closed as soon as nothing plays: at a
-// pause, a stop, a seek and at the end of play (the sound it was handed
-// plays out first), so an idle device wakes nothing; the next play opens a
-// new one on what the ring still holds.
+// (NoOutput), not of open(); the output's library itself is loaded by the
+// first play. It is closed as soon as nothing plays: at a pause, a stop, a
+// seek and at the end of play (the sound it was handed plays out first), so
+// an idle device wakes nothing; the next play opens a new one on what the
+// ring still holds.
 //
 // Seeking returns at once, the position already at the asked place. Where
 // the encoding cannot seek (GSM 6.10, G.721), the feeder thread reads
