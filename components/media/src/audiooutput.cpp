@@ -86,15 +86,11 @@ void AudioOutput::setSink(Sink to) {
 }
 
 int AudioOutput::blockFrames(int sampleRate) {
-    // About 200 ms a block (125 to 250 ms up to 192 kHz, a power of two of
-    // frames). SDL asks a sound server for a latency of one block, and the
-    // server's requests come in proportion, each a wake-up of the audio
-    // thread: blocks of 93 ms woke it about 60 times a second at 44.1 kHz,
-    // blocks of 186 ms 27 times, at half the CPU. Longer ones would make a
-    // pause heard later, as what the server holds plays out, and a close
-    // waits two blocks for that. The first sound still comes at once, as the
-    // output opens with its first block already waiting.
-    return int(std::bit_floor(unsigned(std::clamp(sampleRate / 4, 256, 32768))));
+    // About 100 ms a block. Every block costs the audio thread several
+    // wake-ups (a sound server's client wakes for each of its requests), so
+    // blocks of 20 ms took three times the CPU; the first sound still comes
+    // at once, as the output opens with its first block already waiting.
+    return int(std::bit_floor(unsigned(std::clamp(sampleRate / 8, 256, 16384))));
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& buffer,

@@ -7,7 +7,7 @@
 namespace tambrel::media {
 
 // Closes outputs that are done with, each on a thread of its own that ends
-// with the close. SDL 2 lets an output's thread sleep two blocks (≈370 ms)
+// with the close. SDL 2 lets an output's thread sleep two blocks (≈190 ms)
 // for the sound to drain before closing it returns; nothing waits for that:
 // not the user-interface thread, not a device going away, not the program's
 // end. An output handed over has stopped reading its buffer and plays only
