@@ -57,6 +57,12 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "TambrelMM cannot start: " << missing << '\n';
         return 1;
     }
+    // The window redraws a strip of itself 62 times a second. Through shared
+    // memory, Qt's X11 back end waits for the server's reply before it draws
+    // over what the last frame sent, one round trip a frame; sent over the
+    // connection, a frame of this small window waits for nothing.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     // Read again once Qt has taken its own options (-platform, -style, ...).
     QApplication app(argc, argv);
     const tambrel::CommandLine line = tambrel::parseCommandLine(QApplication::arguments());

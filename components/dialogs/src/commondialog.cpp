@@ -4,6 +4,7 @@
 #include "dialogs/resources.h"
 #include "opendialog.h"
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
@@ -21,6 +22,16 @@ QString elided(const QString& name) {
         return name;
     return name.left(kKept) + QChar(0x2026) + name.right(kKept);
 }
+
+// A dialog's short-lived allocations (a folder's listing, its icons, its
+// model's threads) leave free memory in the heap that the C library keeps
+// unless asked; a session choosing one song after another grew with each.
+struct HeapTrimmedAfter {
+    HeapTrimmedAfter() = default;
+    HeapTrimmedAfter(const HeapTrimmedAfter&) = delete;
+    HeapTrimmedAfter& operator=(const HeapTrimmedAfter&) = delete;
+    ~HeapTrimmedAfter() { malloc_trim(0); }
+};
 }  // namespace
 
 struct CommonDialog::Private {
@@ -154,6 +165,7 @@ DialogError CommonDialog::showOpen() {
         return d->error;
     }
 
+    const HeapTrimmedAfter trimmed;
     OpenDialog dialog(d->owner, d->has(PathMustExist));
     d->configure(dialog, parsed.filters);
     const bool chosen = dialog.exec() == QDialog::Accepted;
