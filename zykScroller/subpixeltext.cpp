@@ -58,11 +58,14 @@ struct SubpixelText::Private {
             surface->update(shown);
     }
 
+    // Painted and sent at once: a posted update would cost each tick a
+    // second pass of the event loop and a wake-up of its own. Unlike an
+    // update, a repaint does not skip a region outside the surface.
     void moveTo(const QRect& now) {
-        const QRegion dirty = QRegion(shown) + now;
+        const QRegion dirty = (QRegion(shown) + now) & surface->rect();
         shown = now;
-        if (box->visible())
-            surface->update(dirty);
+        if (box->visible() && !dirty.isEmpty())
+            surface->repaint(dirty);
     }
 
     // The colour the box's widget fills its background with.

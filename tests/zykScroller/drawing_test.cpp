@@ -1,7 +1,7 @@
 // The text is drawn on the control's own surface: a tick moves no widget and
-// repaints only where the text was and where it is now, and what the screen
-// then shows is what a repaint of the whole control shows. A click into the
-// text still hands the focus on.
+// repaints, before it returns, only where the text was and where it is now,
+// and what the screen then shows is what a repaint of the whole control
+// shows. A click into the text still hands the focus on.
 #include "../support/paintwatch.h"
 #include "scrollerhost.h"
 
@@ -96,8 +96,13 @@ TEST_P(TickRepaint, MovesNoWidgetAndRepaintsOnlyTheOldAndNewText) {
         PaintWatch paints;
         MoveWatch moves;
         emit timer(site).tick();
-        const QImage afterTick = screen();
         const QRegion expected = (QRegion(before) + pixels(site)) & surface->rect();
+        // The tick's frame is out before the event loop runs again.
+        const QRegion paintedInTick =
+            paints.painted.count(surface) ? paints.painted[surface].region : QRegion();
+        EXPECT_TRUE((expected - paintedInTick).isEmpty()) << c.where << ", tick " << tick;
+        EXPECT_EQ(moves.frames, expected.isEmpty() ? 0 : 1) << c.where << ", tick " << tick;
+        const QImage afterTick = screen();
         EXPECT_EQ(moves.moves, 0) << c.where << ", tick " << tick;
         EXPECT_EQ(moves.frames, expected.isEmpty() ? 0 : 1) << c.where << ", tick " << tick;
         for (const auto& [widget, painted] : paints.painted) {
