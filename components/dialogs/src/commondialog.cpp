@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
@@ -45,6 +46,10 @@ struct CommonDialog::Private {
     QString proposedName;
     DialogError error = DialogError::None;
     QString errorMessage;
+    // One for every dialog shown: a provider makes each kind of icon once,
+    // and a new icon is a new key in the pixmap cache, which a session
+    // choosing one song after another filled a little with each dialog.
+    QFileIconProvider icons;
 
     bool has(Flag flag) const { return (flags & flag) != 0; }
 
@@ -167,6 +172,7 @@ DialogError CommonDialog::showOpen() {
 
     const HeapTrimmedAfter trimmed;
     OpenDialog dialog(d->owner, d->has(PathMustExist));
+    dialog.setIconProvider(&d->icons);
     d->configure(dialog, parsed.filters);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     d->proposedName.clear();

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <vector>
 
 using tambrel::dialogs::CommonDialog;
 using tambrel::dialogs::DialogError;
@@ -134,6 +137,31 @@ TEST_F(ShowOpenTest, PathMustExistRefusesANameInAMissingFolder) {
     EXPECT_EQ(warningFormat, Qt::PlainText);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(dialog.fileName(), folder.filePath("new song.wav"));
+}
+
+// A new icon is a new entry in Qt's pixmap cache, kept for as long as the
+// cache has room: each Open must show the icons of the ones before.
+TEST_F(ShowOpenTest, EveryOpenShowsTheSameIcons) {
+    const QFileInfo kinds[] = {QFileInfo(folder.filePath("song.wav")), QFileInfo(folder.path())};
+    std::vector<qint64> first;
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
+        ASSERT_NE(d.iconProvider(), nullptr);
+        std::vector<qint64> keys;
+        for (const QFileInfo& kind : kinds) {
+            const QIcon icon = d.iconProvider()->icon(kind);
+            ASSERT_FALSE(icon.isNull());
+            keys.push_back(icon.cacheKey());
+        }
+        if (first.empty())
+            first = keys;
+        EXPECT_EQ(keys, first) << "Open number " << answer.count();
+        d.reject();
+    });
+    for (int open = 0; open < 3; ++open) {
+        answer.rearm();
+        EXPECT_EQ(dialog.showOpen(), DialogError::None);
+    }
+    EXPECT_EQ(answer.count(), 3);
 }
 
 }  // namespace
