@@ -63,6 +63,6 @@ done
 kill -KILL "$pid"
 wait "$job" || true
 untrack "$job"
-cp "$w"/heap.* "${SONGS_HEAPTRACK_COPY:-$w/}"
+[ -z "${SONGS_HEAPTRACK_COPY:-}" ] || cp "$w"/heap.* "$SONGS_HEAPTRACK_COPY"
 heaptrack_print --print-leaks 1 --print-peaks 0 --print-allocators 0 --print-temporary 0 \
     ${SONGS_HEAPTRACK_DIFF:+--diff "$SONGS_HEAPTRACK_DIFF"} "$w"/heap.* | head -"${SONGS_LINES:-200}"

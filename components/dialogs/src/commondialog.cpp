@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
@@ -27,11 +28,17 @@ QString elided(const QString& name) {
 // A dialog's short-lived allocations (a folder's listing, its icons, its
 // model's threads) leave free memory in the heap that the C library keeps
 // unless asked; a session choosing one song after another grew with each.
+// The pixmaps its buttons and header drew stay in Qt's pixmap cache under
+// keys of icons that are gone, never found again until the cache is full:
+// they go too, and what the window still shows is drawn again when painted.
 struct HeapTrimmedAfter {
     HeapTrimmedAfter() = default;
     HeapTrimmedAfter(const HeapTrimmedAfter&) = delete;
     HeapTrimmedAfter& operator=(const HeapTrimmedAfter&) = delete;
-    ~HeapTrimmedAfter() { malloc_trim(0); }
+    ~HeapTrimmedAfter() {
+        QPixmapCache::clear();
+        malloc_trim(0);
+    }
 };
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -162,6 +164,29 @@ TEST_F(ShowOpenTest, EveryOpenShowsTheSameIcons) {
         EXPECT_EQ(dialog.showOpen(), DialogError::None);
     }
     EXPECT_EQ(answer.count(), 3);
+}
+
+// What the dialog drew into the pixmap cache while it was open is of no use
+// once it has closed, whether it was chosen from or cancelled.
+TEST_F(ShowOpenTest, PixmapsCachedWhileOpenGoWhenItCloses) {
+    const QString key = QStringLiteral("drawn while the dialog was open");
+    for (const bool choose : {true, false}) {
+        ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
+            QPixmap drawn(16, 16);
+            drawn.fill(Qt::red);
+            ASSERT_TRUE(QPixmapCache::insert(key, drawn));
+            if (choose) {
+                ASSERT_TRUE(typeFileName(d, folder.filePath("song.wav")));
+                static_cast<QDialog&>(d).accept();
+            } else {
+                d.reject();
+            }
+        });
+        EXPECT_EQ(dialog.showOpen(), DialogError::None);
+        ASSERT_TRUE(answer.seen());
+        QPixmap kept;
+        EXPECT_FALSE(QPixmapCache::find(key, &kept)) << (choose ? "chosen" : "cancelled");
+    }
 }
 
 }  // namespace
