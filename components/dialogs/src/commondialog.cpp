@@ -7,6 +7,8 @@
 #include <malloc.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileIconProvider>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
@@ -26,11 +28,17 @@ QString elided(const QString& name) {
 // A dialog's short-lived allocations (a folder's listing, its icons, its
 // model's threads) leave free memory in the heap that the C library keeps
 // unless asked; a session choosing one song after another grew with each.
+// The pixmaps its buttons and header drew stay in Qt's pixmap cache under
+// keys of icons that are gone, never found again until the cache is full:
+// they go too, and what the window still shows is drawn again when painted.
 struct HeapTrimmedAfter {
     HeapTrimmedAfter() = default;
     HeapTrimmedAfter(const HeapTrimmedAfter&) = delete;
     HeapTrimmedAfter& operator=(const HeapTrimmedAfter&) = delete;
-    ~HeapTrimmedAfter() { malloc_trim(0); }
+    ~HeapTrimmedAfter() {
+        QPixmapCache::clear();
+        malloc_trim(0);
+    }
 };
 }  // namespace
 
@@ -45,6 +53,10 @@ struct CommonDialog::Private {
     QString proposedName;
     DialogError error = DialogError::None;
     QString errorMessage;
+    // One for every dialog shown: a provider makes each kind of icon once,
+    // and a new icon is a new key in the pixmap cache, which a session
+    // choosing one song after another filled a little with each dialog.
+    QFileIconProvider icons;
 
     bool has(Flag flag) const { return (flags & flag) != 0; }
 
@@ -167,6 +179,7 @@ DialogError CommonDialog::showOpen() {
 
     const HeapTrimmedAfter trimmed;
     OpenDialog dialog(d->owner, d->has(PathMustExist));
+    dialog.setIconProvider(&d->icons);
     d->configure(dialog, parsed.filters);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     d->proposedName.clear();

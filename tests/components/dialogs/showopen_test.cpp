@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTemporaryDir>
+#include <vector>
 
 using tambrel::dialogs::CommonDialog;
 using tambrel::dialogs::DialogError;
@@ -134,6 +139,54 @@ TEST_F(ShowOpenTest, PathMustExistRefusesANameInAMissingFolder) {
     EXPECT_EQ(warningFormat, Qt::PlainText);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(dialog.fileName(), folder.filePath("new song.wav"));
+}
+
+// A new icon is a new entry in Qt's pixmap cache, kept for as long as the
+// cache has room: each Open must show the icons of the ones before.
+TEST_F(ShowOpenTest, EveryOpenShowsTheSameIcons) {
+    const QFileInfo kinds[] = {QFileInfo(folder.filePath("song.wav")), QFileInfo(folder.path())};
+    std::vector<qint64> first;
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
+        ASSERT_NE(d.iconProvider(), nullptr);
+        std::vector<qint64> keys;
+        for (const QFileInfo& kind : kinds) {
+            const QIcon icon = d.iconProvider()->icon(kind);
+            ASSERT_FALSE(icon.isNull());
+            keys.push_back(icon.cacheKey());
+        }
+        if (first.empty())
+            first = keys;
+        EXPECT_EQ(keys, first) << "Open number " << answer.count();
+        d.reject();
+    });
+    for (int open = 0; open < 3; ++open) {
+        answer.rearm();
+        EXPECT_EQ(dialog.showOpen(), DialogError::None);
+    }
+    EXPECT_EQ(answer.count(), 3);
+}
+
+// What the dialog drew into the pixmap cache while it was open is of no use
+// once it has closed, whether it was chosen from or cancelled.
+TEST_F(ShowOpenTest, PixmapsCachedWhileOpenGoWhenItCloses) {
+    const QString key = QStringLiteral("drawn while the dialog was open");
+    for (const bool choose : {true, false}) {
+        ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
+            QPixmap drawn(16, 16);
+            drawn.fill(Qt::red);
+            ASSERT_TRUE(QPixmapCache::insert(key, drawn));
+            if (choose) {
+                ASSERT_TRUE(typeFileName(d, folder.filePath("song.wav")));
+                static_cast<QDialog&>(d).accept();
+            } else {
+                d.reject();
+            }
+        });
+        EXPECT_EQ(dialog.showOpen(), DialogError::None);
+        ASSERT_TRUE(answer.seen());
+        QPixmap kept;
+        EXPECT_FALSE(QPixmapCache::find(key, &kept)) << (choose ? "chosen" : "cancelled");
+    }
 }
 
 }  // namespace
