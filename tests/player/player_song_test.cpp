@@ -26,10 +26,10 @@ bool mapped(const char* library) {
 }
 
 // First in this program: the window starts without the sound libraries and
-// what they bring; the first file opened loads the decoder, and the output's
-// library, with the sound servers' clients it brings, waits for the first
-// Play.
-TEST(PlayerSong, TheSoundLibrariesComeWithTheFirstFileOpenedAndPlayed) {
+// what they bring; the first file opened loads the decoder, and sets the
+// output's library, with the sound servers' clients it brings, up behind
+// it, so that the first Play finds it ready.
+TEST(PlayerSong, TheSoundLibrariesComeWithTheFirstFileOpened) {
     PlayerWindow p;
     ASSERT_TRUE(p.shown());
     EXPECT_FALSE(mapped("/libsndfile.so"));
@@ -37,7 +37,7 @@ TEST(PlayerSong, TheSoundLibrariesComeWithTheFirstFileOpenedAndPlayed) {
     ASSERT_TRUE(chooseSong(p.form, sample("Major Chord.wav")).shown);
     EXPECT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
     EXPECT_TRUE(mapped("/libsndfile.so"));
-    EXPECT_FALSE(mapped("/libSDL2-2.0.so"));
+    EXPECT_TRUE(waitUntil([] { return mapped("/libSDL2-2.0.so"); }));
     QTest::mouseClick(barButton(p.form, "playButton"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
     EXPECT_TRUE(mapped("/libSDL2-2.0.so"));

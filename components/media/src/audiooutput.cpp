@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <bit>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tambrel::media {
@@ -34,55 +36,96 @@ struct Sdl {
 };
 
 const Sdl& sdl() {
-    static const Sdl api = [] {
+    // Never destroyed: a set-up started ahead may still be under way as the
+    // program ends.
+    static const Sdl* const api = [] {
         DynamicLibrary library("SDL2-2.0", 0);
-        Sdl f;
-        library.resolve(f.wasInit, "SDL_WasInit");
-        library.resolve(f.setHint, "SDL_SetHint");
-        library.resolve(f.initSubSystem, "SDL_InitSubSystem");
-        library.resolve(f.getError, "SDL_GetError");
-        library.resolve(f.openAudioDevice, "SDL_OpenAudioDevice");
-        library.resolve(f.pauseAudioDevice, "SDL_PauseAudioDevice");
-        library.resolve(f.closeAudioDevice, "SDL_CloseAudioDevice");
-        library.resolve(f.lockAudioDevice, "SDL_LockAudioDevice");
-        library.resolve(f.unlockAudioDevice, "SDL_UnlockAudioDevice");
-        library.resolve(f.getAudioDeviceStatus, "SDL_GetAudioDeviceStatus");
-        f.error = library.error();
+        auto* f = new Sdl;
+        library.resolve(f->wasInit, "SDL_WasInit");
+        library.resolve(f->setHint, "SDL_SetHint");
+        library.resolve(f->initSubSystem, "SDL_InitSubSystem");
+        library.resolve(f->getError, "SDL_GetError");
+        library.resolve(f->openAudioDevice, "SDL_OpenAudioDevice");
+        library.resolve(f->pauseAudioDevice, "SDL_PauseAudioDevice");
+        library.resolve(f->closeAudioDevice, "SDL_CloseAudioDevice");
+        library.resolve(f->lockAudioDevice, "SDL_LockAudioDevice");
+        library.resolve(f->unlockAudioDevice, "SDL_UnlockAudioDevice");
+        library.resolve(f->getAudioDeviceStatus, "SDL_GetAudioDeviceStatus");
+        f->error = library.error();
         return f;
     }();
-    return api;
+    return *api;
 }
 
-// SDL's audio is set up once for the whole program and kept: each set-up
-// and tear-down leaked inside the sound server's client library. A failed
-// set-up is tried again at the next open.
-bool initAudio(QString* error) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
+// Sound servers read the application's name when SDL connects. Read on the
+// owner's thread, where the application lives.
+QByteArray appName() {
+    return QGuiApplication::applicationDisplayName().toUtf8();
+}
+
+// Loads SDL and sets its audio up; returns why it failed, or nothing.
+QString initAudio(const QByteArray& app) {
     const Sdl& api = sdl();
-    if (!api.error.isEmpty()) {
-        *error = api.error;
-        return false;
-    }
+    if (!api.error.isEmpty())
+        return api.error;
     if (api.wasInit(SDL_INIT_AUDIO) != 0)
-        return true;
+        return {};
     // The program handles SIGINT and SIGTERM itself.
     api.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Sound servers read the application's name when SDL connects.
-    const QByteArray app = QGuiApplication::applicationDisplayName().toUtf8();
     if (!app.isEmpty())
         api.setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.constData());
     api.setHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "music");
     if (api.initSubSystem(SDL_INIT_AUDIO) == 0)
+        return {};
+    // SDL keeps its error per thread: read on the thread that failed.
+    return QString::fromUtf8(api.getError());
+}
+
+// SDL's audio is set up once for the whole program and kept: each set-up
+// and tear-down leaked inside the sound server's client library. A failed
+// set-up is tried again at the next open. Never destroyed, like the library.
+struct SetUp {
+    std::mutex mutex;
+    bool done = false;             // SDL's audio is set up
+    std::future<QString> pending;  // a set-up started ahead, not yet collected
+};
+
+SetUp& setUp() {
+    static auto* const state = new SetUp;
+    return *state;
+}
+
+// Waits for a set-up started ahead, or sets up here when none was.
+bool ensureAudio(QString* error) {
+    SetUp& state = setUp();
+    std::lock_guard lock(state.mutex);
+    if (state.done)
         return true;
-    *error = QString::fromUtf8(api.getError());
-    return false;
+    const QString why = state.pending.valid() ? state.pending.get() : initAudio(appName());
+    state.done = why.isEmpty();
+    if (!state.done)
+        *error = why;
+    return state.done;
 }
 
 }  // namespace
 
 void AudioOutput::setSink(Sink to) {
     sink.store(to);
+}
+
+void AudioOutput::prepare() {
+    if (sink.load() != Sink::Sdl)
+        return;
+    SetUp& state = setUp();
+    std::lock_guard lock(state.mutex);
+    if (state.done || state.pending.valid())
+        return;
+    // A thread of its own, not std::async: the program's end must not wait
+    // for a set-up nobody needs any more.
+    std::packaged_task<QString()> task([app = appName()] { return initAudio(app); });
+    state.pending = task.get_future();
+    std::thread(std::move(task)).detach();
 }
 
 int AudioOutput::blockFrames(int sampleRate) {
@@ -112,7 +155,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
         return output;
     }
 
-    if (!initAudio(error))
+    if (!ensureAudio(error))
         return nullptr;
     const Sdl& api = sdl();
     // Read as the device opens.

@@ -46,6 +46,12 @@ public:
     enum class Sink { Sdl, Nowhere };
     static void setSink(Sink sink);
 
+    // Starts loading SDL and setting its audio up on a thread of its own, and
+    // returns at once, so that the first output finds it done. Does nothing
+    // once SDL is set up or while a set-up is under way; a failure is told
+    // by the open that needs the output. Sinks other than SDL need none.
+    static void prepare();
+
     // Opens the output and starts it at once on `buffer`, which must outlive
     // it; the first block should already be in the ring. `streamName` is
     // what sound servers list the stream as. On failure returns null and

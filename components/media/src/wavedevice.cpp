@@ -284,6 +284,9 @@ MediaError WaveDevice::open(const QString& path) {
     d->seekTarget = -1;
     d->streamName.clear();
     d->mode = DeviceMode::Stopped;
+    // Whatever is opened is likely played: the output's set-up, the longest
+    // part of the first play, runs meanwhile.
+    AudioOutput::prepare();
     return d->fail(MediaError::None);
 }
 

@@ -303,6 +303,10 @@ TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
             qputenv("SDL_AUDIODRIVER", driver);
             if (played != MediaError::NoOutput || !fresh.errorText().contains(path("a.wav")))
                 return "the play did not fail naming the file";
+            // The output is set up ahead on a thread of its own; its reason
+            // still reaches the play.
+            if (!fresh.errorText().contains(QLatin1String("no-such-driver")))
+                return "the play's error does not give the output's reason";
             if (fresh.mode() != DeviceMode::Stopped || fresh.isFeeding() || liveSdlOutputs() != 0 ||
                 fresh.position(TimeFormat::Samples) != 0)
                 return "the failed play left the device playing";
@@ -320,6 +324,42 @@ TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
 
 // Only regular files are songs: anything else is refused at once, naming
 // the path and why, and a FIFO with no writer does not hold the caller.
+// Opening a file sets the output up meanwhile, so the first play does not
+// wait for it; a play that comes before the set-up is done waits for it.
+// Either way everything is played. Each in a process of its own, where SDL
+// is not set up yet.
+class FirstPlayTest : public DeviceTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FirstPlayTest, PlaysEverythingWhetherTheOutputIsSetUpYetOrNot) {
+    const bool waitForSetUp = GetParam();
+    expectInFreshProcess(
+        [&]() -> const char* {
+            WaveDevice fresh;
+            const std::vector<float> all =
+                writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 11025, 900);
+            setDiskOutput(path("out.raw"));
+            if (fresh.open(path("a.wav")) != MediaError::None)
+                return "the file did not open";
+            if (waitForSetUp && !waitUntil([] { return SDL_WasInit(SDL_INIT_AUDIO) != 0; },
+                                           std::chrono::seconds(5)))
+                return "the open left the output's set-up to the play";
+            if (fresh.play() != MediaError::None || playToEnd(fresh) != WaveDevice::Event::Ended)
+                return "the first play failed";
+            closeAndWait(fresh);
+            const std::vector<float> played = readDiskOutput(path("out.raw"));
+            if (const std::int64_t at = findRun(played, all);
+                at < 0 || firstNoiseOutside(played, at, all.size()) != -1)
+                return "the first play lost frames";
+            return nullptr;
+        },
+        dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUp, FirstPlayTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "SetUpFirst" : "RightAfterOpen";
+                         });
+
 TEST_F(DeviceTest, OpenRefusesWhatIsNotARegularFile) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.wav")).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
