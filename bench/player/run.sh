@@ -21,6 +21,8 @@
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
+# shellcheck source=SCRIPTDIR/drive.sh
+source "$(dirname "$0")/drive.sh"
 wanted launch || wanted play || wanted grow || wanted marker || exit 0
 build=$(realpath "${1:-build}")
 runs=${BENCH_RUNS:-5}
@@ -71,30 +73,6 @@ woken() {
     note "TambrelMM's threads woken $1, cores $bench_cores: ${threads:-none}"
 }
 shown() { wait_window $pid 30 || { say "$1: no window shown: $(tail -5 "$w/$1.log")"; exit 1; }; }
-# The shown window's origin: sets X, Y, WIDTH and HEIGHT.
-geometry() { eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --pid $pid | head -1)")"; }
-
-# The player's window, driven as a user would. Its client area (below the
-# menu bar) is the bottom 154 pixels of the window.
-client() { geometry && ox=$X oy=$((Y + HEIGHT - 154)); }
-click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; }
-# The buttons of the bar: nine of 208/9 pixels from x 112.
-bar() {
-    local i
-    case $1 in play) i=2 ;; pause) i=3 ;; stop) i=6 ;; esac
-    click $((112 + 208 * (2 * i + 1) / 18)) 139
-}
-# open FILE: the picture button, the file's name typed in the Open dialog.
-open_song() {
-    local dialog
-    click 424 23
-    dialog=$(xdotool search --sync --onlyvisible --name '^Open$' | head -1)
-    sleep 0.1
-    xdotool windowfocus --sync "$dialog" type --delay 2 "$1"
-    xdotool key Return
-    for _ in $(seq 200); do xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break; sleep 0.02; done
-    sleep 0.1
-}
 # exit_ms MENU_Y: File, Exit from the menu bar at MENU_Y (from the window's
 # top); sets gone_ms, the ms from choosing Exit to the process gone.
 exit_ms() {

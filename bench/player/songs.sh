@@ -10,6 +10,8 @@
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "$0")/../lib.sh"
+# shellcheck source=SCRIPTDIR/drive.sh
+source "$(dirname "$0")/drive.sh"
 build=$(realpath "${1:-build}")
 songs=${2:-100}
 for tool in Xvfb xdotool python3; do
@@ -42,19 +44,11 @@ for _ in $(seq 300); do
 done
 wait_window "$pid" 30 || { say "no window shown: $(tail -5 "$w/player.log")"; exit 1; }
 
-# The same clicks as run.sh: the picture button, the name typed, Return.
-eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --pid "$pid" | head -1)")"
-ox=$X oy=$((Y + HEIGHT - 154))
+client
 sleep 0.3
 n=0
 for song in "$w"/songs/*.wav; do
-    xdotool mousemove $((ox + 424)) $((oy + 23)) click 1
-    dialog=$(xdotool search --sync --onlyvisible --name '^Open$' | head -1)
-    sleep 0.1
-    xdotool windowfocus --sync "$dialog" type --delay 2 "$song"
-    xdotool key Return
-    for _ in $(seq 200); do xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break; sleep 0.02; done
-    sleep 0.1
+    open_song "$song"
     n=$((n + 1))
     echo "$n $(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")"
 done
