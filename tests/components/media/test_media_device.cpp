@@ -322,8 +322,6 @@ TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
         dir);
 }
 
-// Only regular files are songs: anything else is refused at once, naming
-// the path and why, and a FIFO with no writer does not hold the caller.
 // Opening a file sets the output up meanwhile, so the first play does not
 // wait for it; a play that comes before the set-up is done waits for it.
 // Either way everything is played. Each in a process of its own, where SDL
@@ -360,6 +358,8 @@ INSTANTIATE_TEST_SUITE_P(SetUp, FirstPlayTest, testing::Values(false, true),
                              return param.param ? "SetUpFirst" : "RightAfterOpen";
                          });
 
+// Only regular files are songs: anything else is refused at once, naming
+// the path and why, and a FIFO with no writer does not hold the caller.
 TEST_F(DeviceTest, OpenRefusesWhatIsNotARegularFile) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.wav")).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
