@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <algorithm>
 
 #include <formsrt/core/error.h>
@@ -34,7 +35,30 @@ protected:
     }
 
 private:
+    // Everything the back colour and the border are drawn from.
+    struct Look {
+        QSize size;
+        qreal ratio = 0;
+        QRgb back = 0;
+        int frameStyle = 0;
+        int lineWidth = 0;
+        int midLineWidth = 0;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        bool enabled = false;
+        bool active = false;
+        bool focused = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const;
+    // The back colour and the border, drawn once per look: a small change
+    // (a moving text) then copies its pixels instead of stroking the border.
+    const QImage& plain();
+
     Container* owner_;
+    Look plainLook_;
+    QImage plain_;
 };
 
 struct Container::Private {
@@ -62,16 +86,54 @@ struct Container::Private {
     }
 };
 
+ContainerSurface::Look ContainerSurface::look() const {
+    return {size(),
+            devicePixelRatioF(),
+            color::toQColor(owner_->d->backColor).rgba(),
+            frameStyle(),
+            lineWidth(),
+            midLineWidth(),
+            palette().cacheKey(),
+            style(),
+            isEnabled(),
+            isActiveWindow(),
+            hasFocus(),
+            layoutDirection()};
+}
+
+const QImage& ContainerSurface::plain() {
+    const Look now = look();
+    if (plain_.isNull() || now != plainLook_) {
+        plainLook_ = now;
+        plain_ = QImage(size() * now.ratio, QImage::Format_ARGB32_Premultiplied);
+        plain_.setDevicePixelRatio(now.ratio);
+        QPainter painter(&plain_);
+        painter.fillRect(rect(), QColor::fromRgba(now.back));
+        drawFrame(&painter);
+    }
+    return plain_;
+}
+
 void ContainerSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const auto& d = owner_->d;
-    painter.fillRect(rect(), color::toQColor(d->backColor));
-    if (d->autoRedraw && !d->image.isNull())
+    if (d->autoRedraw && !d->image.isNull()) {
+        painter.fillRect(rect(), color::toQColor(d->backColor));
         painter.drawImage(contentsRect().topLeft(), d->image);
-    // The border lies outside the contents: a paint inside them (a moving
-    // text, a strip of drawing) need not stroke it again.
-    if (!contentsRect().contains(event->rect()))
-        drawFrame(&painter);
+        // The border lies outside the contents: a paint inside them (a strip
+        // of drawing) need not stroke it again.
+        if (!contentsRect().contains(event->rect()))
+            drawFrame(&painter);
+    } else if (frameShape() == QFrame::NoFrame) {
+        painter.fillRect(event->rect(), color::toQColor(d->backColor));
+    } else {
+        const QImage& image = plain();
+        const qreal ratio = image.devicePixelRatio();
+        for (const QRect& r : event->region()) {
+            const QRect source(r.topLeft() * ratio, r.size() * ratio);
+            painter.drawImage(r.topLeft(), image, source);
+        }
+    }
 }
 
 void ContainerSurface::resizeEvent(QResizeEvent*) {
