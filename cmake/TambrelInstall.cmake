@@ -132,6 +132,14 @@ endif()
 # Static libraries, already inside the player; installed with their headers
 # for a program that wants the same media bar, Open dialog or page view.
 set(tambrel_components)
+# The wave-audio device, under the media bar and usable alone (Qt's core only);
+# its headers come with the media component's.
+if(TARGET tambrel_wave_device)
+  set_target_properties(tambrel_wave_device PROPERTIES EXPORT_NAME wavedevice)
+  install(TARGETS tambrel_wave_device EXPORT TambrelComponentsTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel)
+endif()
 foreach(component media dialogs browser)
   if(TARGET tambrel_${component})
     list(APPEND tambrel_components ${component})

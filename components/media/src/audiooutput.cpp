@@ -4,7 +4,8 @@
 
 #include <SDL.h>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QVariant>
 #include <algorithm>
 #include <bit>
 #include <future>
@@ -57,10 +58,14 @@ const Sdl& sdl() {
     return *api;
 }
 
-// Sound servers read the application's name when SDL connects. Read on the
-// owner's thread, where the application lives.
+// Sound servers read the application's name when SDL connects: the name a
+// graphical application shows, else its name. Read on the owner's thread,
+// where the application lives, and through the application object's
+// properties, so that the device needs no graphical library.
 QByteArray appName() {
-    return QGuiApplication::applicationDisplayName().toUtf8();
+    const QCoreApplication* app = QCoreApplication::instance();
+    const QVariant shown = app ? app->property("applicationDisplayName") : QVariant();
+    return (shown.isValid() ? shown.toString() : QCoreApplication::applicationName()).toUtf8();
 }
 
 // Loads SDL and sets its audio up; returns why it failed, or nothing.

@@ -382,6 +382,11 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
         [&]() -> const char* {
             // Its own, so that it has closed everything when the process exits.
             WaveDevice fresh;
+            // A graphical program, as the player is: its shown name is the one.
+            int argc = 1;
+            char program[] = "test_media_device";
+            char* argv[] = {program, nullptr};
+            QGuiApplication app(argc, argv);
             QGuiApplication::setApplicationDisplayName(QStringLiteral("Tambrel Test"));
             struct sigaction interrupt {};
             struct sigaction terminate {};
