@@ -18,6 +18,8 @@ BARE = ("idle_wakeups", "bare", "bare Qt, idle")
 # same runs. The group names the load readings (load_sample in lib.sh).
 PLAYERS = [("qmmp", "qmmp"), ("audacious", "audacious")]
 DEVICES = [("aplay", "aplay"), ("paplay", "paplay"), ("ffplay", "ffplay")]
+# A bare window moving a title at the marquee's rate and step, nothing else.
+TICKER = ("ticker", "bare Qt, title moving")
 
 
 def peers(figure, names):
@@ -34,9 +36,9 @@ ROWS = [
     ("launch", "exit_ms", "File, Exit -> process gone, no song", "ms", "TambrelMM",
      [("exit_ms", "reference", "reference")]),
     ("play", "play_cpu", "CPU playing 10-min file: player [1]", "% core", "TambrelMM",
-     peers("play_cpu", PLAYERS)),
+     peers("play_cpu", PLAYERS + [TICKER])),
     ("play", "play_cpu_x", "  the X server meanwhile", "% core", "TambrelMM",
-     peers("play_cpu_x", PLAYERS)),
+     peers("play_cpu_x", PLAYERS + [TICKER])),
     ("play", "play_cpu_sound", "  the sound server meanwhile", "% core", "TambrelMM",
      peers("play_cpu_sound", PLAYERS)),
     ("play", "play_cpu_all", "  player + X + sound server", "% core", "TambrelMM",
@@ -94,7 +96,8 @@ FOOTNOTES = [
     "[1] TambrelMM driven with xdotool: file chosen in the Open dialog, Play clicked;"
     " marquee, status and animation running; SDL_AUDIODRIVER=pulseaudio;"
     " the X server and the sound server measured over the same stretch, with the sink's"
-    " capture and its keep-alive stream stopped",
+    " capture and its keep-alive stream stopped; the title-moving window"
+    " (bench_player_ticker) is the floor any display pays at the marquee's rate",
     "[2] TambrelMM: click on Play -> first sound at the sink; qmmp, audacious: launch with"
     " the file -> first sound (their start-up included)",
     "[3] one session, each song chosen in the Open dialog; the curve is noted below",

@@ -8,7 +8,8 @@
 #   play    the 10-minute file: CPU while playing of the player, the X server
 #           and the sound server in the same stretch (for the player: marquee,
 #           status updates and the animation page together, SDL's PulseAudio
-#           output); memory; play -> first sound; wake-ups while paused and
+#           output), and of a bare window only moving a title as the marquee
+#           does (the floor of any display at the marquee's rate); memory; play -> first sound; wake-ups while paused and
 #           after Stop; Play after Pause and after Stop -> first sound; File,
 #           Exit after playing -> process gone
 #   grow    the 10-second file beside the 10-minute one: CPU and memory, and
@@ -31,7 +32,7 @@ songs=${BENCH_SONGS:-100}
 for tool in Xvfb xdotool python3; do
     command -v "$tool" >/dev/null || { say "$tool is not installed"; exit 1; }
 done
-for prog in TambrelMM bench_player_bare bench_player_reference; do
+for prog in TambrelMM bench_player_bare bench_player_reference bench_player_ticker; do
     [ -x "$build/bin/$prog" ] || { say "build $prog in $build first"; exit 1; }
 done
 
@@ -52,6 +53,7 @@ program() {
     TambrelMM) echo "$build/bin/TambrelMM" ;;
     bare) echo "$build/bin/bench_player_bare" ;;
     reference) echo "$build/bin/bench_player_reference" ;;
+    ticker) echo "$build/bin/bench_player_ticker" ;;
     *) command -v "$1" ;;
     esac
 }
@@ -129,7 +131,7 @@ play_cpu() {
 
 # A first run of each, not measured: caches, and the settings every later
 # run starts from.
-for who in TambrelMM reference bare $peers; do
+for who in TambrelMM reference bare ticker $peers; do
     launch "$who" && shown "$who" && sleep 1 && quit
     settle_env "$who"
 done
@@ -200,6 +202,16 @@ if wanted play; then
             exit_ms "$(menu_y TambrelMM)"
             sample exit_played_ms TambrelMM "$gone_ms"
         done
+        # The floor on this machine: a bare window moving a title as the
+        # marquee does, with nothing else to do.
+        fresh_env ticker
+        launch ticker
+        shown ticker
+        sleep 1
+        read -r me x < <(cpu_shares "$seconds" $pid "$bench_xvfb")
+        sample play_cpu ticker "$me"
+        sample play_cpu_x ticker "$x"
+        quit
         load_sample play
     done
 fi
