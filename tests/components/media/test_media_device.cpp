@@ -386,6 +386,8 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
             int argc = 1;
             char program[] = "test_media_device";
             char* argv[] = {program, nullptr};
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
             QGuiApplication app(argc, argv);
             QGuiApplication::setApplicationDisplayName(QStringLiteral("Tambrel Test"));
             struct sigaction interrupt {};
