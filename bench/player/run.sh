@@ -9,9 +9,10 @@
 #           and the sound server in the same stretch (for the player: marquee,
 #           status updates and the animation page together, SDL's PulseAudio
 #           output), and of a bare window only moving a title as the marquee
-#           does (the floor of any display at the marquee's rate); memory; play -> first sound; wake-ups while paused and
-#           after Stop; Play after Pause and after Stop -> first sound; File,
-#           Exit after playing -> process gone
+#           does (the floor of any display at the marquee's rate); memory;
+#           play -> first sound; wake-ups while paused and after Stop; Play
+#           after Pause and after Stop -> first sound; File, Exit after
+#           playing -> process gone
 #   grow    the 10-second file beside the 10-minute one: CPU and memory, and
 #           wake-ups after it ended; memory through BENCH_SONGS songs opened
 #           one after another in one session
