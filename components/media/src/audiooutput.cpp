@@ -19,9 +19,10 @@ namespace {
 
 std::atomic<AudioOutput::Sink> sink{AudioOutput::Sink::Sdl};
 
-// SDL's functions, taken from the library the first time an output opens
-// (it brings the sound servers' client libraries, which a file opened and
-// never played has no use for); `error` says why there are none.
+// SDL's functions, taken from the library when its audio is first set up
+// (prepare, at the first open; it brings the sound servers' client
+// libraries, which a program that never opens a file has no use for);
+// `error` says why there are none.
 struct Sdl {
     decltype(&SDL_WasInit) wasInit = nullptr;
     decltype(&SDL_SetHint) setHint = nullptr;

@@ -7,39 +7,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <chrono>
 #include <thread>
 
 #include "media/wavedevice.h"
+#include "wav_file.h"
 
 using namespace tambrel::media;
+using tambrel::test::writeSilence;
 
 namespace {
-
-// A quarter of a second of a mono 16-bit tone at 8 kHz, written by hand.
-bool writeTone(const QString& path) {
-    constexpr int kRate = 8000;
-    constexpr int kFrames = kRate / 4;
-    QByteArray data;
-    for (int i = 0; i < kFrames; ++i) {
-        const qint16 sample = qToLittleEndian<qint16>((i / 10) % 2 ? 8000 : -8000);
-        data.append(reinterpret_cast<const char*>(&sample), sizeof sample);
-    }
-    const auto le32 = [](quint32 v) {
-        v = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char*>(&v), 4);
-    };
-    const auto le16 = [](quint16 v) {
-        v = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char*>(&v), 2);
-    };
-    const QByteArray file = "RIFF" + le32(36 + quint32(data.size())) + "WAVEfmt " + le32(16) +
-                            le16(1) + le16(1) + le32(kRate) + le32(kRate * 2) + le16(2) + le16(16) +
-                            "data" + le32(quint32(data.size())) + data;
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
-}
 
 bool mapped(const char* library) {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -53,8 +30,8 @@ TEST(DeviceAlone, PlaysWithOnlyQtCoreAndCarriesTheProgramsName) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Device Alone"));
     QTemporaryDir dir;
-    const QString song = dir.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(writeTone(song));
+    const QString song = dir.filePath(QStringLiteral("quiet.wav"));
+    ASSERT_TRUE(writeSilence(song, 250));
 
     WaveDevice device;
     ASSERT_EQ(device.open(song), MediaError::None) << device.errorText().toStdString();
