@@ -406,7 +406,11 @@ void frmTambrelMM::myAbout_Click() {
     d->about.show();
 }
 
+// A quit from outside may come after the window has unloaded, its controls
+// gone, while the About window still shows: there is nothing left to close.
 void frmTambrelMM::MyExit_Click() {
+    if (!isLoaded())
+        return;
     ui.MMControl1->setCommand(QStringLiteral("close"));
     unload();
 }

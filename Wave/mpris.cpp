@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <formsrt/forms/app.h>
 #include <formsrt/forms/menu.h>
 #include "frmTambrelMM.h"
 #include "identity.h"
@@ -200,9 +201,10 @@ public slots:
             window_.window()->activateWindow();
         });
     }
-    // File, Exit.
+    // The program's end, as a quit signal's: File, Exit, whatever modal
+    // loop runs or other window shows.
     void Quit() {
-        later(parent(), d_, [this] { window_.ui.MyExit->action()->trigger(); });
+        formsrt::endProgram([&window = window_] { window.ui.MyExit->action()->trigger(); });
     }
 
 private:
