@@ -58,8 +58,8 @@ TEST_F(SetUpTest, APlayWaitsForTheSetUpABoundedTime) {
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
-            if (server < 0 || ::bind(server, reinterpret_cast<sockaddr*>(&address),
-                                     sizeof address) != 0 ||
+            if (server < 0 ||
+                ::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
                 ::listen(server, 4) != 0)
                 return "no server socket";
             qputenv("SDL_AUDIODRIVER", "pulseaudio");
