@@ -100,7 +100,7 @@ TEST_F(Regsvr, SystemRegistrationWritesAndRemovesOnlyTheModulesOwnFile) {
     env.remove(QStringLiteral("FORMSRT_SYSTEM_REGISTRY"));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"),
                dir.filePath(QStringLiteral("missing")) + u':' + xdg);
-    const QString own = dropIns + u'/' + QFileInfo(QStringLiteral(GAUGE_MODULE)).baseName() +
+    const QString own = dropIns + u'/' + QFileInfo(QStringLiteral(GAUGE_MODULE)).fileName() +
                         QStringLiteral(".ini");
 
     const Outcome reg = regsvr({QStringLiteral("--system"), QStringLiteral(GAUGE_MODULE)});

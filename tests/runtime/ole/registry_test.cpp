@@ -125,7 +125,7 @@ TEST_F(Registry, ADropInInTheFirstConfigurationFolderMakesTheClassFound) {
     setRegistrationScope(RegistryScope::System);
     ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), false), HResult::Ok);
     const QString dropIn = second + QStringLiteral("/formsrt/registry.d/") +
-                           QFileInfo(QStringLiteral(GAUGE_MODULE)).baseName() +
+                           QFileInfo(QStringLiteral(GAUGE_MODULE)).fileName() +
                            QStringLiteral(".ini");
     EXPECT_EQ(registrationPath(QStringLiteral(GAUGE_MODULE)), dropIn);
     EXPECT_EQ(QDir(second + QStringLiteral("/formsrt/registry.d")).entryList(QDir::Files),
