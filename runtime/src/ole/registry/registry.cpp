@@ -117,10 +117,19 @@ std::optional<ClassLocation> findInRegistry(const QString& path, const Guid& cla
 // Looks in each system registry file in turn for what found gives. A
 // drop-in that cannot be read is told once, naming it, and passed over: one
 // package's broken file must not hide every other package's classes.
-template <typename Found>
-auto findInSystemRegistry(Found found) -> decltype(found(QString())) {
+void passOver(const QString& dropIn, const RuntimeError& why) {
     static QMutex toldMutex;
     static QSet<QString> told;
+    const QMutexLocker lock(&toldMutex);
+    if (told.contains(dropIn))
+        return;
+    told.insert(dropIn);
+    qWarning("formsrt: the registry drop-in \"%s\" is passed over: %s", qUtf8Printable(dropIn),
+             qUtf8Printable(why.description()));
+}
+
+template <typename Found>
+auto findInSystemRegistry(Found found) -> decltype(found(QString())) {
     const QStringList files = systemRegistryFiles();
     for (qsizetype i = 0; i < files.size(); ++i) {
         try {
@@ -129,12 +138,7 @@ auto findInSystemRegistry(Found found) -> decltype(found(QString())) {
         } catch (const RuntimeError& e) {
             if (i == 0)  // the system's registry.ini itself
                 throw;
-            const QMutexLocker lock(&toldMutex);
-            if (!told.contains(files[i])) {
-                told.insert(files[i]);
-                qWarning("formsrt: the registry drop-in \"%s\" is passed over: %s",
-                         qUtf8Printable(files[i]), qUtf8Printable(e.description()));
-            }
+            passOver(files[i], e);
         }
     }
     return std::nullopt;
