@@ -21,6 +21,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption newInstance(
+        QStringLiteral("new-instance"),
+        QStringLiteral("Starts a player of its own, even when one runs already."));
+    parser.addOption(newInstance);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The WAV file to play."),
                                  QStringLiteral("[FILE]"));
 
@@ -44,6 +48,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                                   QCoreApplication::applicationVersion());
         return line;
     }
+    line.newInstance = parser.isSet(newInstance);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return fail(QStringLiteral("one file at most, not %1.").arg(files.size()));

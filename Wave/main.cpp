@@ -2,7 +2,8 @@
 // window has closed, which may be the About window after the main one.
 // A file named on the command line is opened and played as if chosen; the
 // quit signals end the program as File, Exit does; on a session bus, media
-// keys and the desktop's media panel drive the bar.
+// keys and the desktop's media panel drive the bar, and a later launch
+// hands its file to the player already running.
 #include <QAction>
 #include <QApplication>
 #include <QTextStream>
@@ -20,6 +21,7 @@
 #include "identity.h"
 #ifdef TAMBREL_HAVE_MPRIS
 #include "mpris.h"
+#include "oneplayer.h"
 #endif
 
 namespace {
@@ -68,6 +70,11 @@ int main(int argc, char** argv) {
     const tambrel::CommandLine line = tambrel::parseCommandLine(QApplication::arguments());
     if (line.exitStatus)
         return print(line);
+#ifdef TAMBREL_HAVE_MPRIS
+    tambrel::OnePlayer session(line.file, line.newInstance);
+    if (session.handedOver())
+        return 0;
+#endif
     // The forms end the program when the last of them unloads; a message box
     // closing before the main window shows must not.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -75,7 +82,8 @@ int main(int argc, char** argv) {
     tambrel::frmTambrelMM main(about);
     const formsrt::QuitSignals quitSignals([&main] { main.ui.MyExit->action()->trigger(); });
 #ifdef TAMBREL_HAVE_MPRIS
-    const tambrel::MprisService mpris(main);
+    session.serve(main);
+    const tambrel::MprisService mpris(main, session.serviceName());
 #endif
     main.show();
     if (!line.file.isEmpty())

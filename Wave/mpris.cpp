@@ -309,11 +309,12 @@ private:
 }  // namespace
 
 struct MprisService::Private : PlayerState {
-    using PlayerState::PlayerState;
+    Private(frmTambrelMM& w, const QString& name) : PlayerState(w), serviceName(name) {}
+    QString serviceName;
 };
 
-MprisService::MprisService(frmTambrelMM& window)
-    : QObject(&window), d(std::make_unique<Private>(window)) {
+MprisService::MprisService(frmTambrelMM& window, const QString& serviceName)
+    : QObject(&window), d(std::make_unique<Private>(window, serviceName)) {
     new RootAdaptor(this, *d);
     new PlayerAdaptor(this, *d);
 
@@ -336,7 +337,7 @@ MprisService::MprisService(frmTambrelMM& window)
         return;
     d->registered =
         d->bus.registerObject(QLatin1String(kObjectPath), this, QDBusConnection::ExportAdaptors) &&
-        d->bus.registerService(QLatin1String(kServiceName));
+        d->bus.registerService(d->serviceName);
     if (!d->registered)
         d->bus.unregisterObject(QLatin1String(kObjectPath));
 }
@@ -349,7 +350,7 @@ void MprisService::leaveTheBus() {
     if (!d->registered)
         return;
     d->registered = false;
-    d->bus.unregisterService(QLatin1String(kServiceName));
+    d->bus.unregisterService(d->serviceName);
     d->bus.unregisterObject(QLatin1String(kObjectPath));
 }
 
