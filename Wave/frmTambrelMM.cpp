@@ -25,6 +25,7 @@
 #include "media/mmcontrol.h"
 #include "progress.h"
 #include "resources.h"
+#include "seekbar.h"
 #include "songtext.h"
 #include "zykscroller_ids.h"
 
@@ -150,10 +151,11 @@ struct frmTambrelMM::Private {
     std::unique_ptr<formsrt::ole::OleControlSite> marquee;
     std::unique_ptr<dialogs::CommonDialog> dialog;
     Control* browser = nullptr;  // WebBrowser1 as placed inside Picture1
+    SeekBar* seekBar = nullptr;  // hsbPosition as the way through the song
 };
 
 frmTambrelMM::frmTambrelMM(formsrt::Form& about)
-    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr}) {
+    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr, nullptr}) {
     setUpWindow();
     createControls();
     createMarquee();
@@ -199,6 +201,7 @@ void frmTambrelMM::createControls() {
     d->browser = ui::add(*ui.Picture1->inner(), kWebBrowser1, ui.WebBrowser1);
     d->dialog = std::make_unique<dialogs::CommonDialog>(window());
     ui.cdlCommon = d->dialog.get();
+    d->seekBar = new SeekBar(*ui.hsbPosition, *ui.MMControl1);
 }
 
 // The marquee is created from its module by class id and reads the window's
@@ -288,6 +291,7 @@ void frmTambrelMM::releaseControls() {
         control->deleteLater();
     d->dialog.reset();
     d->browser = nullptr;
+    d->seekBar = nullptr;  // goes with the position bar
     ui = Ui{.myFile = ui.myFile, .myAbout = ui.myAbout, .MyExit = ui.MyExit};
 }
 
@@ -399,7 +403,7 @@ void frmTambrelMM::MMControl1_StatusUpdate() {
     ui.lblTimeRun->setCaption(QStringLiteral("Elapsed Time ") + QStringLiteral(" ") +
                               FormatTime(ui.MMControl1->position()));
     const std::int32_t length = ui.MMControl1->length();
-    ui.hsbPosition->setValue(PercentPlayed(ui.MMControl1->position(), length));
+    d->seekBar->show(PercentPlayed(ui.MMControl1->position(), length));
 }
 
 void frmTambrelMM::myAbout_Click() {
