@@ -22,6 +22,7 @@
 #include <formsrt/ole/host/olecontrolsite.h>
 #include "browser/webbrowser.h"
 #include "dialogs/commondialog.h"
+#include "filedrop.h"
 #include "media/mmcontrol.h"
 #include "progress.h"
 #include "resources.h"
@@ -274,6 +275,12 @@ void frmTambrelMM::connectEvents() {
             &frmTambrelMM::MMControl1_StatusUpdate);
     connect(ui.myAbout, &formsrt::MenuItem::clicked, this, &frmTambrelMM::myAbout_Click);
     connect(ui.MyExit, &formsrt::MenuItem::clicked, this, &frmTambrelMM::MyExit_Click);
+    // A file dropped on the window is taken as the command line's is, while
+    // the window is loaded.
+    connect(new FileDrop(*window()), &FileDrop::dropped, this, [this](const QString& path) {
+        if (ui.MMControl1)
+            chooseAndPlay(path);
+    });
 }
 
 // The controls and the device belong to the window, so unloading it, by Exit

@@ -35,10 +35,9 @@ int valueAt(const QScrollBar* bar, const QStyleOptionSlider& option, int x) {
         style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
     const QRect thumb =
         style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-    return QStyle::sliderValueFromPosition(bar->minimum(), bar->maximum(),
-                                           x - thumb.width() / 2 - groove.x(),
-                                           std::max(groove.width() - thumb.width(), 1),
-                                           option.upsideDown);
+    return QStyle::sliderValueFromPosition(
+        bar->minimum(), bar->maximum(), x - thumb.width() / 2 - groove.x(),
+        std::max(groove.width() - thumb.width(), 1), option.upsideDown);
 }
 }  // namespace
 

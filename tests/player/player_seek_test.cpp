@@ -47,10 +47,10 @@ protected:
         option.sliderPosition = bar()->sliderPosition();
         option.pageStep = bar()->pageStep();
         const QStyle* style = bar()->style();
-        const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                   QStyle::SC_ScrollBarGroove, bar());
-        const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option,
-                                                  QStyle::SC_ScrollBarSlider, bar());
+        const QRect groove =
+            style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar());
+        const QRect thumb =
+            style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar());
         const int span = groove.width() - thumb.width();
         return {groove.x() + thumb.width() / 2 + int(share * span), groove.center().y()};
     }
