@@ -79,7 +79,9 @@ TEST_F(Drop, FoldersOtherMachinesAndTextAreRefusedAndChangeNothing) {
     };
     const Refused cases[] = {
         {"a folder", {QUrl::fromLocalFile(dir.path())}, {}},
-        {"a folder first", {QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(kSongs + "/fifths.wav")}, {}},
+        {"a folder first",
+         {QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(kSongs + "/fifths.wav")},
+         {}},
         {"a web address", {QUrl("https://example.org/song.wav")}, {}},
         {"another machine", {QUrl("sftp://host/music/song.wav")}, {}},
         {"text only", {}, kSongs + "/fifths.wav"},
