@@ -25,12 +25,14 @@
 #endif
 
 namespace {
-// Help and version are answered before the display is opened, so that they
-// work where there is none, as in a terminal without a desktop.
-std::optional<tambrel::CommandLine> helpOrVersion(int& argc, char** argv) {
+// Help, version and a wrong command line are answered before the display is
+// opened, so that they work where there is none, as in a terminal without a
+// desktop; Qt's own options are left for it to take.
+std::optional<tambrel::CommandLine> answerBeforeDisplay(int& argc, char** argv) {
     const QCoreApplication reader(argc, argv);
-    tambrel::CommandLine line = tambrel::parseCommandLine(QCoreApplication::arguments());
-    if (line.exitStatus == 0)
+    tambrel::CommandLine line =
+        tambrel::parseCommandLine(tambrel::withoutToolkitOptions(QCoreApplication::arguments()));
+    if (line.exitStatus)
         return line;
     return std::nullopt;
 }
@@ -53,7 +55,7 @@ int print(const tambrel::CommandLine& line) {
 
 int main(int argc, char** argv) {
     tambrel::setApplicationIdentity();
-    if (const auto answer = helpOrVersion(argc, argv))
+    if (const auto answer = answerBeforeDisplay(argc, argv))
         return print(*answer);
     if (const QString missing = missingResources(); !missing.isEmpty()) {
         QTextStream(stderr) << "TambrelMM cannot start: " << missing << '\n';
