@@ -28,6 +28,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    // A new palette reaches every surface, whatever its controls set on
+    // their own widgets.
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
             !childAt(event->position().toPoint()))
@@ -133,6 +136,14 @@ void ContainerSurface::paintEvent(QPaintEvent* event) {
             const QRect source(r.topLeft() * ratio, r.size() * ratio);
             painter.drawImage(r.topLeft(), image, source);
         }
+    }
+}
+
+void ContainerSurface::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (Control* c : owner_->d->controls)
+            c->followPalette();
     }
 }
 
