@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
     // connection, a frame of this small window waits for nothing.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Qt's own event dispatcher wakes for a timer with less work than GLib's
+    // main loop; nothing of the player needs GLib's.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     // Read again once Qt has taken its own options (-platform, -style, ...).
     QApplication app(argc, argv);
     const tambrel::CommandLine line = tambrel::parseCommandLine(QApplication::arguments());
