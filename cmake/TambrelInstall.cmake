@@ -6,7 +6,7 @@
 #   bin/regsvr
 #   libexec/tambrel/               the player's own folder: the program, its
 #                                  manifest, ondulet.html/.gif, sample songs
-#   lib/libformsrt.so.1            the forms run time
+#   lib/libformsrt.so.2            the forms run time (SONAME libformsrt.so.2)
 #   lib/formsrt/libzykScroller.so  the control module
 #   lib/libtambrel_{media,dialogs,browser}.a  the platform components
 #   include/formsrt/{core,forms,gdi}/, include/formsrt/formsrt_export.h,
@@ -41,10 +41,14 @@ function(tambrel_relative_path out from to)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
-# tambrel_install_package(<name> [PATH_VARS ...]): the package's config file
-# from packaging/<name>Config.cmake.in, its version file, both installed.
+# tambrel_install_package(<name> [VERSION v] [PATH_VARS ...]): the package's
+# config file from packaging/<name>Config.cmake.in, its version file (the
+# project's version unless given), both installed.
 function(tambrel_install_package name)
-  cmake_parse_arguments(P "" "" "PATH_VARS" ${ARGN})
+  cmake_parse_arguments(P "" "VERSION" "PATH_VARS" ${ARGN})
+  if(NOT P_VERSION)
+    set(P_VERSION ${PROJECT_VERSION})
+  endif()
   set(out ${CMAKE_BINARY_DIR}/packaging)
   set(path_vars)
   if(P_PATH_VARS)
@@ -55,7 +59,7 @@ function(tambrel_install_package name)
     INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/${name}
     ${path_vars})
   write_basic_package_version_file(${out}/${name}ConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
+    VERSION ${P_VERSION} COMPATIBILITY SameMajorVersion)
   install(FILES ${out}/${name}Config.cmake ${out}/${name}ConfigVersion.cmake
     DESTINATION ${TAMBREL_CMAKE_DIR}/${name} COMPONENT development)
 endfunction()
@@ -105,7 +109,7 @@ if(TARGET formsrt)
     DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
   install(FILES ${CMAKE_BINARY_DIR}/runtime/include/formsrt/version.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development)
-  tambrel_install_package(formsrt)
+  tambrel_install_package(formsrt VERSION ${FORMSRT_VERSION})
   tambrel_install_pkgconfig(formsrt)
 endif()
 
