@@ -11,10 +11,10 @@
 #include <QWidget>
 
 #include <formsrt/forms/menu.h>
+#include <tambrel/media/mmcontrol.h>
+#include <tambrel/media/wavedevice.h>
 #include "frmTambrelMM.h"
 #include "identity.h"
-#include "media/mmcontrol.h"
-#include "media/wavedevice.h"
 
 namespace tambrel {
 

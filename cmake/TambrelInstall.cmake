@@ -11,10 +11,11 @@
 #   lib/libtambrel_{media,dialogs,browser}.a  the platform components
 #   include/formsrt/{core,forms,gdi}/, include/formsrt/formsrt_export.h,
 #   include/formsrt/ole/{abi,registry,host,control}/,
-#   include/zykScroller/,
-#   include/tambrel/{media,dialogs,browser}/
+#   include/zykScroller/            <zykScroller/ids.h>, the typed control
+#   include/tambrel/{media,dialogs,browser}/  <tambrel/media/mmcontrol.h>
 #   lib/cmake/{formsrt,zykScroller,TambrelComponents}/  packages for other hosts
-#   lib/pkgconfig/{formsrt,zykScroller}.pc  the same for builds without CMake
+#   lib/pkgconfig/{formsrt,zykScroller,tambrel-components}.pc  the same for
+#                                  builds without CMake
 #   share/applications, share/icons/hicolor, share/metainfo
 #
 # The player's folder holds everything it reads "from the folder of the
@@ -117,7 +118,7 @@ endif()
 if(TARGET zykScroller)
   tambrel_install_rpath(zykScroller ${TAMBREL_MODULE_DIR})
   target_include_directories(zykScroller_ids INTERFACE
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zykScroller>)
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(zykScroller_ids PROPERTIES EXPORT_NAME ids)
   install(TARGETS zykScroller EXPORT zykScrollerTargets
     LIBRARY DESTINATION ${TAMBREL_MODULE_DIR} COMPONENT runtime)
@@ -142,7 +143,7 @@ if(TARGET tambrel_wave_device)
   set_target_properties(tambrel_wave_device PROPERTIES EXPORT_NAME wavedevice)
   install(TARGETS tambrel_wave_device EXPORT TambrelComponentsTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel)
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 foreach(component media dialogs browser)
   if(TARGET tambrel_${component})
@@ -150,15 +151,16 @@ foreach(component media dialogs browser)
     set_target_properties(tambrel_${component} PROPERTIES EXPORT_NAME ${component})
     install(TARGETS tambrel_${component} EXPORT TambrelComponentsTargets
       ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-      INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel)
+      INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/components/${component}/include/
-      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel COMPONENT development)
+      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
   endif()
 endforeach()
 if(tambrel_components)
   install(EXPORT TambrelComponentsTargets NAMESPACE Tambrel::
     DESTINATION ${TAMBREL_CMAKE_DIR}/TambrelComponents COMPONENT development)
   tambrel_install_package(TambrelComponents)
+  tambrel_install_pkgconfig(tambrel-components)
 endif()
 
 # --- The player, in its own folder --------------------------------------------

@@ -50,7 +50,7 @@ libdir=$(dirname "$(find "$usr" -name 'libformsrt.so.2' -print -quit)")
 module="$libdir/formsrt/libzykScroller.so"
 regsvr="$usr/bin/regsvr"
 for f in "$module" "$regsvr" "$usr/include/formsrt/ole/host/olecontrolsite.h" \
-  "$usr/include/zykScroller/zykscroller_ids.h" \
+  "$usr/include/zykScroller/ids.h" "$libdir/pkgconfig/tambrel-components.pc" \
   "$libdir/cmake/formsrt/formsrtConfigVersion.cmake" \
   "$libdir/cmake/zykScroller/zykScrollerConfigVersion.cmake" \
   "$usr/include/formsrt/version.h" "$libdir/pkgconfig/formsrt.pc" \
@@ -198,7 +198,7 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
   fail "zykScroller.pc names no installed module: $(pkg-config --variable=module zykScroller)"
 [ "$(pkg-config --variable=class_id zykScroller)" = "{E606B6DF-25BE-45B4-A0CB-DDB91FAD7866}" ] ||
   fail "zykScroller.pc carries the class id $(pkg-config --variable=class_id zykScroller)"
-[ -f "$(pkg-config --variable=includedir zykScroller)/zykScroller/zykscroller_ids.h" ] ||
+[ -f "$(pkg-config --variable=includedir zykScroller)/zykScroller/ids.h" ] ||
   fail "zykScroller.pc names no folder with the ids header: $(pkg-config --cflags zykScroller)"
 # shellcheck disable=SC2046,SC2086 # the flags are words
 "${TAMBREL_CXX:-c++}" ${TAMBREL_CXX_FLAGS:-} "$consumer_src/main.cpp" -o "$work/consumer-pc" \
