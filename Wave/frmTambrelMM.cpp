@@ -20,15 +20,15 @@
 #include <formsrt/ole/abi/interfaces.h>
 #include <formsrt/ole/host/loader.h>
 #include <formsrt/ole/host/olecontrolsite.h>
-#include "browser/webbrowser.h"
-#include "dialogs/commondialog.h"
+#include <tambrel/browser/webbrowser.h>
+#include <tambrel/dialogs/commondialog.h>
+#include <tambrel/media/mmcontrol.h>
+#include <zykScroller/ids.h>
 #include "filedrop.h"
-#include "media/mmcontrol.h"
 #include "progress.h"
 #include "resources.h"
 #include "seekbar.h"
 #include "songtext.h"
-#include "zykscroller_ids.h"
 
 namespace tambrel {
 

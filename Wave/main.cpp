@@ -14,8 +14,8 @@
 
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/quitsignals.h>
+#include <tambrel/dialogs/resources.h>
 #include "commandline.h"
-#include "dialogs/resources.h"
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
 #include "identity.h"

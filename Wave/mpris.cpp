@@ -12,10 +12,10 @@
 
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/menu.h>
+#include <tambrel/media/mmcontrol.h>
+#include <tambrel/media/wavedevice.h>
 #include "frmTambrelMM.h"
 #include "identity.h"
-#include "media/mmcontrol.h"
-#include "media/wavedevice.h"
 
 namespace tambrel {
 

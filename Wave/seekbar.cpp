@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include <formsrt/forms/scrollbar.h>
-#include "media/mmcontrol.h"
+#include <tambrel/media/mmcontrol.h>
 
 namespace tambrel {
 

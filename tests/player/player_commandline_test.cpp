@@ -15,9 +15,9 @@
 #include <formsrt/forms/messagebox.h>
 #include <formsrt/forms/picturebox.h>
 #include <formsrt/forms/textbox.h>
+#include <tambrel/media/wavedevice.h>
 #include "commandline.h"
 #include "identity.h"
-#include "media/wavedevice.h"
 #include "playerwindow.h"
 
 using namespace tambrel::test;

@@ -12,11 +12,11 @@
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/timer.h>
 #include <formsrt/ole/host/olecontrolsite.h>
+#include <tambrel/browser/webbrowser.h>
+#include <tambrel/media/mmcontrol.h>
+#include <zykScroller/ids.h>
 #include "../support/paintwatch.h"
-#include "browser/webbrowser.h"
-#include "media/mmcontrol.h"
 #include "playerwindow.h"
-#include "zykscroller_ids.h"
 
 using namespace tambrel::test;
 using formsrt::Variant;

@@ -13,8 +13,8 @@
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/textbox.h>
 #include "filedrop.h"
-#include "media/mmcontrol.h"
-#include "media/wavedevice.h"
+#include <tambrel/media/mmcontrol.h>
+#include <tambrel/media/wavedevice.h>
 #include "playerwindow.h"
 
 using namespace tambrel::test;

@@ -11,8 +11,8 @@
 #include <QWheelEvent>
 
 #include <formsrt/forms/scrollbar.h>
-#include "media/mmcontrol.h"
-#include "media/wavedevice.h"
+#include <tambrel/media/mmcontrol.h>
+#include <tambrel/media/wavedevice.h>
 #include "playerwindow.h"
 
 using namespace tambrel::test;

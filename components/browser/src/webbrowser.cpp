@@ -1,4 +1,4 @@
-#include "browser/webbrowser.h"
+#include <tambrel/browser/webbrowser.h>
 
 #include "pageview.h"
 

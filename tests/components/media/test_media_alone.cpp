@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "media/wavedevice.h"
+#include <tambrel/media/wavedevice.h>
 #include "wav_file.h"
 
 using namespace tambrel::media;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/browsererror.h"
+#include <tambrel/browser/browsererror.h>
 
 #include <QString>
 #include <QUrl>
