@@ -8,6 +8,7 @@
 // moving it.
 
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 
 namespace formsrt {
@@ -25,7 +26,8 @@ public:
     // How far Page Up and Page Down move, in percent of the song.
     static constexpr int kPagePercent = 10;
 
-    // Both outlive this object.
+    // The bar owns this object; the button bar may go first as the window
+    // unloads, after which nothing moves the song.
     SeekBar(formsrt::ScrollBar& bar, media::MMControl& device);
 
     // Shows `percent` played, unless the user holds the thumb: what the
@@ -42,7 +44,7 @@ private:
     bool stepKey(QEvent* event);
 
     formsrt::ScrollBar& bar_;
-    media::MMControl& device_;
+    QPointer<media::MMControl> device_;
     bool writing_ = false;
 };
 
