@@ -483,3 +483,199 @@ TEST_F(PlayerOnVirtualDisplay, AClickInTheTroughMovesTheSongThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// How long the program lives on once its last window has gone: in every
+// case it ends within a frame or two of it, holding nothing (threads,
+// timers, bus connections, closing outputs) beyond its windows.
+class PlayerEnding : public PlayerOnVirtualDisplay {
+protected:
+    void SetUp() override {
+        PlayerOnVirtualDisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    }
+    // The player's windows shown now, each as its width and its place.
+    std::vector<QRect> shownWindows() {
+        std::vector<QRect> shown;
+        const QString ids = run(
+            "xdotool", {"search", "--onlyvisible", "--pid", QString::number(player.processId())});
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            QRect r;
+            for (const QString& line :
+                 run("xdotool", {"getwindowgeometry", "--shell", id}).split('\n')) {
+                const int v = line.section('=', 1).toInt();
+                if (line.startsWith("X="))
+                    r.moveLeft(v);
+                else if (line.startsWith("Y="))
+                    r.moveTop(v);
+                else if (line.startsWith("WIDTH="))
+                    r.setWidth(v);
+                else if (line.startsWith("HEIGHT="))
+                    r.setHeight(v);
+            }
+            shown.push_back(r);
+        }
+        return shown;
+    }
+    void menuItem(int y) {
+        click(at(15, -10));  // File
+        QThread::msleep(400);
+        click(at(44, y));
+    }
+    void about() { menuItem(10); }
+    void exit() { menuItem(32); }
+    // A click on the About window's surface, below its credits, closes it.
+    bool clickAbout() {
+        for (const QRect& w : shownWindows()) {
+            if (w.width() < kSurfaceWidth) {
+                click(w.topLeft() + QPoint(20, w.height() - 12));
+                return true;
+            }
+        }
+        return false;
+    }
+    // Milliseconds from the moment no window of the player shows to its end.
+    qint64 livesOnAfterItsLastWindow() {
+        QDeadlineTimer limit(std::chrono::seconds(30));
+        while (player.state() != QProcess::NotRunning && !shownWindows().empty() &&
+               !limit.hasExpired())
+            QThread::msleep(5);
+        QElapsedTimer gone;
+        gone.start();
+        if (!player.waitForFinished(10000))
+            return -1;
+        return gone.elapsed();
+    }
+    void expectEndedInOrder(const char* what, qint64 livedOn) {
+        std::cout << "[ MEASURED ] " << what << ": ended " << livedOn
+                  << " ms after its last window went" << std::endl;
+        EXPECT_GE(livedOn, 0) << what << ": the program did not end";
+        // The target is 100 ms; the limit leaves room for a loaded machine.
+        EXPECT_LT(livedOn, 1000) << what;
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(player.exitCode(), 0) << what;
+    }
+    QString dbusSend(const QString& method, const QStringList& args = {}) {
+        QStringList call = {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.tambrel",
+                            "/org/mpris/MediaPlayer2", method};
+        return run("dbus-send", call + args);
+    }
+    bool onTheBus() {
+        return qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") &&
+               !QStandardPaths::findExecutable("dbus-send").isEmpty();
+    }
+
+    QString song;
+};
+
+TEST_F(PlayerEnding, ExitAfterTheAboutWindowOpenedAndClosed) {
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    about();
+    ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 2; })) << "no About window";
+    QThread::msleep(2500);  // its effect
+    ASSERT_TRUE(clickAbout());
+    ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; })) << "About did not close";
+    exit();
+    expectEndedInOrder("Exit after About", livesOnAfterItsLastWindow());
+}
+
+TEST_F(PlayerEnding, TheAboutWindowClosingLast) {
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    about();
+    ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 2; })) << "no About window";
+    QThread::msleep(2500);
+    exit();
+    ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; })) << "Exit did not close";
+    ASSERT_TRUE(clickAbout());
+    expectEndedInOrder("About closing last", livesOnAfterItsLastWindow());
+}
+
+TEST_F(PlayerEnding, ExitAfterMprisCalls) {
+    if (!onTheBus())
+        GTEST_SKIP() << "no session bus: the test runs under dbus-run-session";
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    for (int i = 0; i < 10; ++i) {
+        dbusSend("org.freedesktop.DBus.Properties.Get",
+                 {"string:org.mpris.MediaPlayer2.Player", "string:Position"});
+        dbusSend("org.mpris.MediaPlayer2.Player.Seek", {"int64:1000000"});
+        dbusSend("org.mpris.MediaPlayer2.Player.PlayPause");
+    }
+    exit();
+    expectEndedInOrder("Exit after MPRIS calls", livesOnAfterItsLastWindow());
+}
+
+TEST_F(PlayerEnding, MprisQuitWhileTheOpenDialogShows) {
+    if (!onTheBus())
+        GTEST_SKIP() << "no session bus: the test runs under dbus-run-session";
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    click(at(424, 23));  // the picture button
+    ASSERT_FALSE(
+        run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Open$"}).isEmpty());
+    dbusSend("org.mpris.MediaPlayer2.Quit");
+    expectEndedInOrder("MPRIS Quit in the Open dialog", livesOnAfterItsLastWindow());
+}
+
+// Each quit signal, with the Open dialog up and with the About window
+// showing alone after Exit: the windows go at once and so does the program.
+struct SignalAt {
+    int signal;
+    bool inTheOpenDialog;
+};
+
+class PlayerEndingBySignal : public PlayerEnding, public testing::WithParamInterface<SignalAt> {};
+
+TEST_P(PlayerEndingBySignal, EndsAtOnceWithZero) {
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    if (GetParam().inTheOpenDialog) {
+        click(at(424, 23));
+        ASSERT_FALSE(
+            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Open$"}).isEmpty());
+    } else {
+        about();
+        ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 2; })) << "no About window";
+        exit();
+        ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; })) << "Exit did not close";
+    }
+    ASSERT_EQ(::kill(pid_t(player.processId()), GetParam().signal), 0);
+    expectEndedInOrder(strsignal(GetParam().signal), livesOnAfterItsLastWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PlayerEndingBySignal,
+                         testing::Values(SignalAt{SIGTERM, true}, SignalAt{SIGINT, true},
+                                         SignalAt{SIGHUP, true}, SignalAt{SIGTERM, false},
+                                         SignalAt{SIGHUP, false}));
+
+// A signal repeated while the program ends is no second, harsher end.
+TEST_F(PlayerEnding, SignalsRepeatedDuringTheEndStillEndWithZero) {
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(dir.filePath("output.raw")).size() > 0; }));
+    const auto pid = pid_t(player.processId());
+    QElapsedTimer sending;
+    sending.start();
+    while (::kill(pid, SIGTERM) == 0 && sending.elapsed() < 1500 && !player.waitForFinished(1)) {
+    }
+    ASSERT_TRUE(player.state() == QProcess::NotRunning || player.waitForFinished(10000));
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "a repeated signal killed it";
+    EXPECT_EQ(player.exitCode(), 0);
+}
+
+// Started to ignore hang-ups (nohup), the player keeps playing through one.
+TEST_F(PlayerEnding, AHangUpIgnoredFromTheStartIsIgnored) {
+    player.setProcessEnvironment(env);
+    player.setWorkingDirectory(dir.path());
+    player.start("nohup", {qEnvironmentVariable("TAMBREL_BIN_DIR") + "/TambrelMM", song});
+    ASSERT_TRUE(player.waitForStarted());
+    ASSERT_FALSE(
+        run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Tambrel$"}).isEmpty());
+    ASSERT_EQ(::kill(pid_t(player.processId()), SIGHUP), 0);
+    EXPECT_FALSE(player.waitForFinished(1500)) << "the hang-up ended it";
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(10000));
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+}
+
+}  // namespace
