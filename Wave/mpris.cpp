@@ -36,6 +36,7 @@ constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
 struct Shown {
     QString playbackStatus;
     QVariantMap metadata;
+    double volume = 1.0;
     bool canPlay = false;
     bool canPause = false;
     bool canGoNext = false;
@@ -50,6 +51,7 @@ struct Shown {
         };
         note("PlaybackStatus", playbackStatus, before.playbackStatus);
         note("Metadata", metadata, before.metadata);
+        note("Volume", volume, before.volume);
         note("CanPlay", canPlay, before.canPlay);
         note("CanPause", canPause, before.canPause);
         note("CanGoNext", canGoNext, before.canGoNext);
@@ -101,8 +103,16 @@ struct PlayerState {
         Shown s;
         s.playbackStatus = statusText(device().mode());
         s.metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId()));
+        s.volume = device().volume();
         if (open()) {
-            s.metadata.insert(QStringLiteral("xesam:title"), window.SongTitle);
+            // The file's own tags where it has them.
+            const media::WaveDevice::Tags tags = device().tags();
+            s.metadata.insert(QStringLiteral("xesam:title"),
+                              tags.title.isEmpty() ? window.SongTitle : tags.title);
+            if (!tags.artist.isEmpty())
+                s.metadata.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist});
+            if (!tags.album.isEmpty())
+                s.metadata.insert(QStringLiteral("xesam:album"), tags.album);
             s.metadata.insert(
                 QStringLiteral("mpris:length"),
                 qlonglong(device().length(TimeFormat::Milliseconds)) * kMicrosecondsPerMillisecond);
@@ -219,7 +229,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
@@ -234,7 +244,13 @@ public:
 
     QString playbackStatus() const { return d_.now().playbackStatus; }
     double rate() const { return 1.0; }
-    double volume() const { return 1.0; }
+    double volume() const { return d_.now().volume; }
+    void setVolume(double volume) {
+        if (!d_.loaded())
+            return;
+        d_.bar().setVolume(volume);
+        d_.queueCheck(parent());
+    }
     QVariantMap metadata() const { return d_.now().metadata; }
     qlonglong position() const { return d_.positionMicroseconds(); }
     bool canGoNext() const { return d_.now().canGoNext; }
