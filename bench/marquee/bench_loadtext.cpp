@@ -75,8 +75,9 @@ BENCHMARK(LoadTextFromFile)
 
 void BagText(benchmark::State& state) {
     PropertyBag bag;
-    bag.set(QStringLiteral("Text"),
-              Variant(QString::fromLatin1(text(10 << 20, true)).replace(u'\n', QLatin1String("\r\n"))));
+    bag.set(
+        QStringLiteral("Text"),
+        Variant(QString::fromLatin1(text(10 << 20, true)).replace(u'\n', QLatin1String("\r\n"))));
     Container form;
     form.surface()->resize(600, 400);
     form.surface()->show();
