@@ -1,5 +1,6 @@
 #include "mpris.h"
 
+#include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -10,6 +11,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <formsrt/core/filename.h>
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/menu.h>
 #include <tambrel/media/mmcontrol.h>
@@ -303,11 +305,23 @@ public slots:
             emit Seeked(d_.positionMicroseconds());
         });
     }
-    // A local file, taken as if chosen in the Open dialog and played.
+    // A local file, taken as if chosen in the Open dialog and played. A
+    // NUL (%00) would cut the name short where the file is opened, and a
+    // name that is no text in the system's encoding could not be opened by
+    // its text: either would play another file than the one shown.
     void OpenUri(const QString& uri) {
         const QUrl url(uri);
         if (!url.isLocalFile())
             return;
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (bytes.contains('\0') || !formsrt::decodeFileName(bytes)) {
+            qWarning(
+                "%s: OpenUri refused: %s", qUtf8Printable(QCoreApplication::applicationName()),
+                qUtf8Printable(bytes.contains('\0') ? QStringLiteral("the file name holds a NUL")
+                                                    : formsrt::unrepresentableFileName(bytes)));
+            return;
+        }
         later(parent(), d_, [this, file = url.toLocalFile()] { d_.window.chooseAndPlay(file); });
     }
 

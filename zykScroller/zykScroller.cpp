@@ -1,13 +1,14 @@
 #include "zykScroller.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
 #include <formsrt/core/color.h>
 #include <formsrt/core/error.h>
 #include <formsrt/core/font.h>
+#include <formsrt/core/regularfile.h>
+#include <formsrt/core/settingsfile.h>
 #include <formsrt/core/textcodec.h>
 #include <formsrt/forms/textbox.h>
 #include <formsrt/forms/timer.h>
@@ -29,6 +30,8 @@ namespace {
 constexpr double kInitialWidth = 5475;
 constexpr double kInitialHeight = 2400;
 const QString kLineBreak = QStringLiteral("\r\n");
+// The most LoadTextFromFile reads: what a stored property bag may hold.
+constexpr qint64 kMaxTextFileSize = formsrt::kMaxSettingsSize;
 
 // Colours travel as 32-bit integers; system colours have the top bit set.
 Variant colorValue(OleColor color) {
@@ -71,23 +74,28 @@ double moved(float coordinate, const Variant& step, int sign) {
 }
 
 // The whole content of a file, or the error of the step that failed; the
-// file is closed on every path.
+// file is closed on every path. Only a regular file of at most
+// kMaxTextFileSize bytes is read, as the run time reads a property bag: a
+// FIFO, a device or a runaway file can neither hang nor exhaust the host.
 QByteArray readWholeFile(const QString& path) {
-    const auto fail = [&path](ErrorNumber number) {
-        throw RuntimeError(
-            static_cast<int>(number),
-            QStringLiteral("%1: %2").arg(formsrt::errorText(static_cast<int>(number)), path));
+    const auto fail = [&path](ErrorNumber number, const QString& why) {
+        throw RuntimeError(static_cast<int>(number),
+                           QStringLiteral("%1: %2%3")
+                               .arg(formsrt::errorText(static_cast<int>(number)), path, why));
     };
-    const QFileInfo info(path);
-    if (!info.exists())
-        fail(info.absoluteDir().exists() ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound);
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        fail(ErrorNumber::PathFileAccessError);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(ErrorNumber::DeviceIOError);
-    return bytes;
+    const auto file = formsrt::RegularFile::open(path);  // raises 75 naming the path
+    if (!file) {
+        const QFileInfo info(path);
+        fail(info.absoluteDir().exists() ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound,
+             {});
+    }
+    if (file->size() > kMaxTextFileSize) {
+        fail(ErrorNumber::InvalidFileFormat,
+             QStringLiteral(" is %1 bytes, more than the %2 the text may hold")
+                 .arg(file->size())
+                 .arg(kMaxTextFileSize));
+    }
+    return file->read(0, file->size());
 }
 
 // A text file's line ends as the layout counts them: files written here end

@@ -190,6 +190,15 @@ TEST_F(PlayerMpris, OpenUriChoosesAndPlaysALocalFile) {
     EXPECT_EQ(metadata().value("xesam:title").toString(), "Opened");
     call(kPlayer, "OpenUri", {QStringLiteral("https://example.org/song.wav")});
     EXPECT_EQ(p.form.SongPath, path);
+    // A NUL would cut the name short where it is opened, and bytes that are
+    // no UTF-8 cannot be opened by a text: both are refused.
+    for (const QString& refused :
+         {QUrl::fromLocalFile(path).toString() + QStringLiteral("%00.txt"),
+          QUrl::fromLocalFile(dir.path()).toString() + QStringLiteral("/%FF%FE%80name.wav")}) {
+        call(kPlayer, "OpenUri", {refused});
+        EXPECT_FALSE(waitUntil([&] { return p.form.SongPath != path; }, 1))
+            << refused.toStdString() << " opened as " << p.form.SongPath.toStdString();
+    }
 }
 
 // The volume is the output's, written from the bus and announced; the
