@@ -61,7 +61,8 @@ protected:
 // The first hand-over comes before this thread has processed any event.
 TEST_F(PlayerOnePlayer, ALaterLaunchHandsItsFileOverAndEnds) {
     session->serve(p.form);
-    for (const QByteArray& name : {QByteArray("Plain.wav"), QByteArray("Caf\xc3\xa9 \xe2\x98\x95.wav")}) {
+    for (const QByteArray& name :
+         {QByteArray("Plain.wav"), QByteArray("Caf\xc3\xa9 \xe2\x98\x95.wav")}) {
         const QString song = writeSong(name);
         const OnePlayer launch(song, false, launchBus());
         EXPECT_TRUE(launch.handedOver()) << name.toHex().toStdString();
@@ -80,7 +81,8 @@ TEST_F(PlayerOnePlayer, WhatIsHandedInBeforeTheWindowServesIsTakenThen) {
 
 TEST_F(PlayerOnePlayer, ALaunchWithoutAFileShowsTheWindowAgain) {
     session->serve(p.form);
-    for (const auto hide : {+[](QWidget& w) { w.hide(); }, +[](QWidget& w) { w.showMinimized(); }}) {
+    for (const auto hide :
+         {+[](QWidget& w) { w.hide(); }, +[](QWidget& w) { w.showMinimized(); }}) {
         hide(*p.form.window());
         ASSERT_TRUE(waitUntil(
             [&] { return !p.form.window()->isVisible() || p.form.window()->isMinimized(); }));
