@@ -24,4 +24,9 @@ struct CommandLine {
 // The application's name and version must be set already.
 CommandLine parseCommandLine(const QStringList& arguments);
 
+// `arguments` less the options Qt takes for itself when the display opens
+// (-platform NAME, -style NAME, -reverse, ...), so that the line can be
+// judged before there is a display.
+QStringList withoutToolkitOptions(const QStringList& arguments);
+
 }  // namespace tambrel

@@ -82,6 +82,12 @@ frmAboutTambrel::frmAboutTambrel() : Form(QStringLiteral("frmAboutTambrel")) {
     connect(this, &Form::activated, this, &frmAboutTambrel::Form_Activate);
     connect(this, &Form::clicked, this, &frmAboutTambrel::Form_Click);
     connect(this, &Form::unloading, this, &frmAboutTambrel::Form_Unload);
+    // A program ended from outside does not wait for the effect or the
+    // closing animation: the window goes with it at once.
+    connect(formsrt::App::instance(), &formsrt::App::ending, this, [this] {
+        programEnding_ = true;
+        hide();
+    });
 }
 
 frmAboutTambrel::~frmAboutTambrel() = default;
@@ -123,7 +129,7 @@ void frmAboutTambrel::Form_Click() {
 void frmAboutTambrel::Form_Unload(bool& /*cancel*/) {
     // Roll up to the strip across the top.
     std::int32_t h = counter(height());
-    while (h >= ui.Picture1->height()) {
+    while (h >= ui.Picture1->height() && !programEnding_) {
         h -= 40;
         const double next = h > ui.Picture1->height() ? h : ui.Picture1->height();
         setHeight(next);
@@ -134,7 +140,7 @@ void frmAboutTambrel::Form_Unload(bool& /*cancel*/) {
     setCaption(QString::fromLatin1(kClosingCredit));
 
     std::int32_t n = counter(top());
-    while (n > 0) {
+    while (n > 0 && !programEnding_) {
         move(left(), n, width(), height());
         emit closingStep(Phase::SlideUp, n);
         n -= 50;
@@ -142,7 +148,7 @@ void frmAboutTambrel::Form_Unload(bool& /*cancel*/) {
     }
 
     std::int32_t m = counter(left());
-    while (m < formsrt::Screen::width()) {
+    while (m < formsrt::Screen::width() && !programEnding_) {
         move(m, 0, width(), height());
         emit closingStep(Phase::SlideRight, m);
         m += 105;

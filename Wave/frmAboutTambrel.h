@@ -49,6 +49,8 @@ private:
     void Form_Activate();
     void Form_Click();
     void Form_Unload(bool& cancel);
+
+    bool programEnding_ = false;
 };
 
 }  // namespace tambrel

@@ -20,13 +20,15 @@
 #include <formsrt/ole/abi/interfaces.h>
 #include <formsrt/ole/host/loader.h>
 #include <formsrt/ole/host/olecontrolsite.h>
-#include "browser/webbrowser.h"
-#include "dialogs/commondialog.h"
-#include "media/mmcontrol.h"
+#include <tambrel/browser/webbrowser.h>
+#include <tambrel/dialogs/commondialog.h>
+#include <tambrel/media/mmcontrol.h>
+#include <zykScroller/ids.h>
+#include "filedrop.h"
 #include "progress.h"
 #include "resources.h"
+#include "seekbar.h"
 #include "songtext.h"
-#include "zykscroller_ids.h"
 
 namespace tambrel {
 
@@ -150,10 +152,11 @@ struct frmTambrelMM::Private {
     std::unique_ptr<formsrt::ole::OleControlSite> marquee;
     std::unique_ptr<dialogs::CommonDialog> dialog;
     Control* browser = nullptr;  // WebBrowser1 as placed inside Picture1
+    SeekBar* seekBar = nullptr;  // hsbPosition as the way through the song
 };
 
 frmTambrelMM::frmTambrelMM(formsrt::Form& about)
-    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr}) {
+    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr, nullptr}) {
     setUpWindow();
     createControls();
     createMarquee();
@@ -199,6 +202,7 @@ void frmTambrelMM::createControls() {
     d->browser = ui::add(*ui.Picture1->inner(), kWebBrowser1, ui.WebBrowser1);
     d->dialog = std::make_unique<dialogs::CommonDialog>(window());
     ui.cdlCommon = d->dialog.get();
+    d->seekBar = new SeekBar(*ui.hsbPosition, *ui.MMControl1);
 }
 
 // The marquee is created from its module by class id and reads the window's
@@ -271,6 +275,12 @@ void frmTambrelMM::connectEvents() {
             &frmTambrelMM::MMControl1_StatusUpdate);
     connect(ui.myAbout, &formsrt::MenuItem::clicked, this, &frmTambrelMM::myAbout_Click);
     connect(ui.MyExit, &formsrt::MenuItem::clicked, this, &frmTambrelMM::MyExit_Click);
+    // A file dropped on the window is taken as the command line's is, while
+    // the window is loaded.
+    connect(new FileDrop(*window()), &FileDrop::dropped, this, [this](const QString& path) {
+        if (ui.MMControl1)
+            chooseAndPlay(path);
+    });
 }
 
 // The controls and the device belong to the window, so unloading it, by Exit
@@ -288,6 +298,7 @@ void frmTambrelMM::releaseControls() {
         control->deleteLater();
     d->dialog.reset();
     d->browser = nullptr;
+    d->seekBar = nullptr;  // goes with the position bar
     ui = Ui{.myFile = ui.myFile, .myAbout = ui.myAbout, .MyExit = ui.MyExit};
 }
 
@@ -399,14 +410,18 @@ void frmTambrelMM::MMControl1_StatusUpdate() {
     ui.lblTimeRun->setCaption(QStringLiteral("Elapsed Time ") + QStringLiteral(" ") +
                               FormatTime(ui.MMControl1->position()));
     const std::int32_t length = ui.MMControl1->length();
-    ui.hsbPosition->setValue(PercentPlayed(ui.MMControl1->position(), length));
+    d->seekBar->show(PercentPlayed(ui.MMControl1->position(), length));
 }
 
 void frmTambrelMM::myAbout_Click() {
     d->about.show();
 }
 
+// A quit from outside may come after the window has unloaded, its controls
+// gone, while the About window still shows: there is nothing left to close.
 void frmTambrelMM::MyExit_Click() {
+    if (!isLoaded())
+        return;
     ui.MMControl1->setCommand(QStringLiteral("close"));
     unload();
 }

@@ -14,8 +14,8 @@
 
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/quitsignals.h>
+#include <tambrel/dialogs/resources.h>
 #include "commandline.h"
-#include "dialogs/resources.h"
 #include "frmAboutTambrel.h"
 #include "frmTambrelMM.h"
 #include "identity.h"
@@ -25,12 +25,14 @@
 #endif
 
 namespace {
-// Help and version are answered before the display is opened, so that they
-// work where there is none, as in a terminal without a desktop.
-std::optional<tambrel::CommandLine> helpOrVersion(int& argc, char** argv) {
+// Help, version and a wrong command line are answered before the display is
+// opened, so that they work where there is none, as in a terminal without a
+// desktop; Qt's own options are left for it to take.
+std::optional<tambrel::CommandLine> answerBeforeDisplay(int& argc, char** argv) {
     const QCoreApplication reader(argc, argv);
-    tambrel::CommandLine line = tambrel::parseCommandLine(QCoreApplication::arguments());
-    if (line.exitStatus == 0)
+    tambrel::CommandLine line =
+        tambrel::parseCommandLine(tambrel::withoutToolkitOptions(QCoreApplication::arguments()));
+    if (line.exitStatus)
         return line;
     return std::nullopt;
 }
@@ -53,7 +55,7 @@ int print(const tambrel::CommandLine& line) {
 
 int main(int argc, char** argv) {
     tambrel::setApplicationIdentity();
-    if (const auto answer = helpOrVersion(argc, argv))
+    if (const auto answer = answerBeforeDisplay(argc, argv))
         return print(*answer);
     if (const QString missing = missingResources(); !missing.isEmpty()) {
         QTextStream(stderr) << "TambrelMM cannot start: " << missing << '\n';
@@ -65,6 +67,10 @@ int main(int argc, char** argv) {
     // connection, a frame of this small window waits for nothing.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Qt's own event dispatcher wakes for a timer with less work than GLib's
+    // main loop; nothing of the player needs GLib's.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     // Read again once Qt has taken its own options (-platform, -style, ...).
     QApplication app(argc, argv);
     const tambrel::CommandLine line = tambrel::parseCommandLine(QApplication::arguments());

@@ -14,11 +14,12 @@
 #include <optional>
 #include <vector>
 
+#include <formsrt/forms/app.h>
 #include <formsrt/forms/menu.h>
+#include <tambrel/media/mmcontrol.h>
+#include <tambrel/media/wavedevice.h>
 #include "frmTambrelMM.h"
 #include "identity.h"
-#include "media/mmcontrol.h"
-#include "media/wavedevice.h"
 
 namespace tambrel {
 
@@ -234,9 +235,10 @@ public slots:
             window_.window()->activateWindow();
         });
     }
-    // File, Exit.
+    // The program's end, as a quit signal's: File, Exit, whatever modal
+    // loop runs or other window shows.
     void Quit() {
-        later(parent(), d_, [this] { window_.ui.MyExit->action()->trigger(); });
+        formsrt::endProgram([&window = window_] { window.ui.MyExit->action()->trigger(); });
     }
 
 private:

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include <formsrt/forms/container.h>
-#include "zykscroller_ids.h"
+#include <zykScroller/ids.h>
 
 class ScrollerHost {
 public:

@@ -2,7 +2,9 @@
 // picture button, a name typed into the Open dialog, Play and Stop on the
 // bar. Screenshots show the marquee moving, the elapsed time advancing and
 // then holding after Stop; SDL's disk output shows the song's samples
-// reaching the audio output, and Play after Stop going on from there.
+// reaching the audio output, and Play after Stop going on from there. A song
+// dragged onto the window from another program plays; a click in the
+// position bar's trough moves the song there.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -91,6 +93,7 @@ protected:
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
     void xdotool(const QStringList& args) { run("xdotool", args); }
+    int dragOnto(const QStringList& paths, QPoint to);
     // Kept in the test's folder, to look at after a failure.
     QImage screenshot(const QString& name) {
         QDir().mkpath("e2e-player");
@@ -217,6 +220,21 @@ long firstSecondDiffering(const QString& song, const QString& output) {
     if (out.size() < o0 + compared || samples.size() < s0 + compared)
         return -1;
     return static_cast<long>(differingSamples(out, o0, samples, s0, compared));
+}
+
+// Where in the song the output's sound from `from` on comes from: the frame
+// whose next second of samples the output holds unchanged; -1 when none.
+long songFrameOf(const std::vector<float>& out, std::size_t from, const std::vector<float>& song) {
+    const std::size_t compared = 22050 * 2;  // one second of stereo
+    if (out.size() < from + compared)
+        return -1;
+    for (std::size_t at = 0; at + compared <= song.size(); at += 2) {
+        if (std::fabs(out[from] - song[at]) <= 1e-4f &&
+            std::fabs(out[from + 1] - song[at + 1]) <= 1e-4f &&
+            differingSamples(out, from, song, at, compared) == 0)
+            return static_cast<long>(at / 2);
+    }
+    return -1;
 }
 
 TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
@@ -387,6 +405,81 @@ TEST_F(PlayerOnVirtualDisplay, SigtermWhileAMessageWaitsEndsTheProgramWithZero) 
     ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player.exitCode(), 0);
+}
+
+// Drags `paths` from a small window of their own onto the player's surface
+// at `to`, with the mouse as a user drags; the drag source's status: 0 when
+// the player took the drop, 1 when it refused it.
+int PlayerOnVirtualDisplay::dragOnto(const QStringList& paths, QPoint to) {
+    QProcess source;
+    source.setProcessEnvironment(env);
+    source.start(QStringLiteral(TAMBREL_DRAG_SOURCE), QStringList{"40", "40"} + paths);
+    if (!source.waitForStarted() ||
+        run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Drag source$"}).isEmpty())
+        return -1;
+    const QPoint from(80, 80);
+    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint p = from + (to - from) * i / 20;
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(40);
+    }
+    QThread::msleep(300);
+    xdotool({"mouseup", "1"});
+    if (!source.waitForFinished(20000)) {
+        source.kill();
+        source.waitForFinished();
+        return -1;
+    }
+    return source.exitCode();
+}
+
+// A folder dragged onto the window is refused; a song dropped there plays
+// from its start, as one chosen does.
+TEST_F(PlayerOnVirtualDisplay, ASongDroppedOnTheWindowPlays) {
+    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+    const QPoint surface = at(228, 140);
+    EXPECT_EQ(dragOnto({dir.path()}, surface), 1) << "a folder was not refused";
+    QThread::msleep(1000);
+    EXPECT_FALSE(QFile::exists(dir.filePath("output.raw"))) << "something played after a refusal";
+
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    ASSERT_EQ(dragOnto({song, dir.path()}, surface), 0) << "the drop of a song was not taken";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(dir.filePath("output.raw")).size() > 22050 * 16; }))
+        << "the dropped song did not play";
+    EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
+}
+
+// A click at three quarters of the position bar's trough moves the song
+// there, and it plays on from there.
+TEST_F(PlayerOnVirtualDisplay, AClickInTheTroughMovesTheSongThere) {
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    const QString output = dir.filePath("output.raw");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(output).size() > 22050 * 8; }))
+        << "the song did not start playing";
+    // The bar spans 72 to 385 across and 48 to 65 down; its arrows take 17
+    // pixels at each end, and the thumb's middle stands for its value.
+    const int groove = 385 - 72 - 2 * 17, thumb = 17;
+    click(at(72 + 17 + thumb / 2 + (groove - thumb) * 3 / 4, 56));
+    // The output starts anew at the new place.
+    QThread::msleep(1500);
+    const std::vector<float> samples = wavSamples(song);
+    const std::vector<float> out = readDiskOutput(output);
+    const long frame = songFrameOf(out, firstSound(out), samples);
+    ASSERT_GE(frame, 0) << "the output after the click is not the song";
+    const double share = double(frame) / double(samples.size() / 2);
+    std::cout << "[ MEASURED ] the click took the song to " << share * 100 << " %" << std::endl;
+    EXPECT_NEAR(share, 0.75, 0.02);
+    // It plays on from there.
+    QThread::msleep(1000);
+    const std::vector<float> later = readDiskOutput(output);
+    ASSERT_GT(later.size(), out.size()) << "the song stopped after the click";
+    EXPECT_EQ(differingSamples(later, firstSound(out), samples, std::size_t(frame) * 2,
+                               later.size() - firstSound(out) - 2),
+              0u)
+        << "what followed the click is not the song from there on";
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ struct PlayerWindow {
 #include <QToolButton>
 
 #include <formsrt/forms/commandbutton.h>
-#include "media/mmcontrol.h"
+#include <tambrel/media/mmcontrol.h>
 
 namespace tambrel::test {
 

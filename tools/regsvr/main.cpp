@@ -5,7 +5,8 @@
 //
 // Writes the user's registry ($FORMSRT_REGISTRY when set), or with --system
 // the module's own drop-in file in the system's registry folder,
-// registry.d/<module>.ini ($FORMSRT_SYSTEM_REGISTRY instead when set). Only a
+// registry.d/<module file name>.ini ($FORMSRT_SYSTEM_REGISTRY instead when
+// set). Runs at once serialise on the registry's lock. Only a
 // module marked self-registering is run.
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "media/mmcontrol.h"
+#include <tambrel/media/mmcontrol.h>
 
 #include "mediaicons.h"
 

@@ -1,4 +1,4 @@
-#include "media/wavedevice.h"
+#include <tambrel/media/wavedevice.h>
 
 #include "audiooutput.h"
 #include "outputcloser.h"

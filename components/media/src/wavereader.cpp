@@ -72,7 +72,8 @@ namespace {
 
 bool isWaveContainer(int format) {
     const int major = format & SF_FORMAT_TYPEMASK;
-    return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
+    return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 ||
+           major == SF_FORMAT_W64;
 }
 
 // libsndfile's own number for "not a regular file (possibly a pipe?)". The
@@ -80,12 +81,17 @@ bool isWaveContainer(int format) {
 // comes from a codec inside a WAV (MPEG audio) that found no sound it could
 // start decoding.
 constexpr int kDecoderFoundNoStream = 7;
+// libsndfile's "SF_INFO struct incomplete": a header it read whole whose
+// sample rate is not a positive number (no channels has a number of its own).
+constexpr int kNoSampleRate = 24;
 
 MediaError classifyOpenFailure(int code, QString* detail) {
     if (code == kDecoderFoundNoStream) {
         *detail = QStringLiteral("Its sound data could not be decoded.");
         return MediaError::MalformedFile;
     }
+    if (code == kNoSampleRate)
+        return MediaError::BadFormat;
     *detail = QString::fromLocal8Bit(sndfile().strerror(nullptr));
     switch (code) {
         case SF_ERR_UNRECOGNISED_FORMAT:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/mediaerror.h"
+#include <tambrel/media/mediaerror.h>
 
 #include <QString>
 #include <cstdint>

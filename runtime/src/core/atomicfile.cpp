@@ -26,6 +26,26 @@ QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The process's file mode mask, read without setting it: umask() can only
+// be read by changing it, which another thread creating a file meanwhile
+// would see.
+mode_t fileModeMask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(mask);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
@@ -35,13 +55,12 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(folder))
         failed(path, QStringLiteral("its folder \"%1\" cannot be made").arg(folder));
     const QByteArray name = QFile::encodeName(target);
-    mode_t mode = 0644;
     struct stat info {};
-    if (::stat(name.constData(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))  // a device or FIFO is never renamed over
-            failed(path, QStringLiteral("it is not a regular file"));
-        mode = info.st_mode & 07777;
-    }
+    const bool replaces = ::stat(name.constData(), &info) == 0;
+    if (replaces && !S_ISREG(info.st_mode))  // a device or FIFO is never renamed over
+        failed(path, QStringLiteral("it is not a regular file"));
+    // A new file gets the mode open() would give it.
+    const mode_t mode = replaces ? info.st_mode & 07777 : 0666 & ~fileModeMask();
     QByteArray temporary = name + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)

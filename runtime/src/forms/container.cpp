@@ -1,11 +1,14 @@
 #include <formsrt/forms/container.h>
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 
 #include <formsrt/core/error.h>
@@ -25,9 +28,16 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    // What a paint event draws over region: the back colour, the border and,
+    // with persistent drawing, the backing image.
+    void paint(QPainter& painter, const QRegion& region);
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    // A new palette reaches every surface, whatever its controls set on
+    // their own widgets.
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
             !childAt(event->position().toPoint()))
@@ -116,23 +126,35 @@ const QImage& ContainerSurface::plain() {
 
 void ContainerSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    paint(painter, event->region());
+}
+
+void ContainerSurface::paint(QPainter& painter, const QRegion& region) {
     const auto& d = owner_->d;
     if (d->autoRedraw && !d->image.isNull()) {
         painter.fillRect(rect(), color::toQColor(d->backColor));
         painter.drawImage(contentsRect().topLeft(), d->image);
         // The border lies outside the contents: a paint inside them (a strip
         // of drawing) need not stroke it again.
-        if (!contentsRect().contains(event->rect()))
+        if (!contentsRect().contains(region.boundingRect()))
             drawFrame(&painter);
     } else if (frameShape() == QFrame::NoFrame) {
-        painter.fillRect(event->rect(), color::toQColor(d->backColor));
+        painter.fillRect(region.boundingRect(), color::toQColor(d->backColor));
     } else {
         const QImage& image = plain();
         const qreal ratio = image.devicePixelRatio();
-        for (const QRect& r : event->region()) {
+        for (const QRect& r : region) {
             const QRect source(r.topLeft() * ratio, r.size() * ratio);
             painter.drawImage(r.topLeft(), image, source);
         }
+    }
+}
+
+void ContainerSurface::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (Control* c : owner_->d->controls)
+            c->followPalette();
     }
 }
 
@@ -301,6 +323,45 @@ QImage* Container::image() {
     if (d->image.isNull())
         d->growImage();
     return &d->image;
+}
+
+bool Container::drawNow(const QRegion& region, const QRect& covered, const DrawOver& over) {
+    ContainerSurface* surface = d->surface;
+    QWidget* window = surface->window();
+    const QWindow* handle = window->windowHandle();
+    QBackingStore* store = surface->backingStore();
+    if (!store || !handle || !handle->isExposed() || !surface->isVisible() ||
+        !window->testAttribute(Qt::WA_Mapped))
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == surface || surface->isAncestorOf(focus)))
+        return false;
+    const QRect bounds = region.boundingRect();
+    for (const QObject* child : surface->children()) {
+        if (child->isWidgetType()) {
+            const auto* w = static_cast<const QWidget*>(child);
+            if (w->isVisible() && w->geometry().intersects(bounds))
+                return false;
+        }
+    }
+    const QRegion visible = surface->visibleRegion();
+    const QRegion shown = region & visible;
+    if (shown.isEmpty())
+        return true;
+    const QPoint offset = surface->mapTo(window, QPoint(0, 0));
+    const QRegion onWindow = shown.translated(offset);
+    store->beginPaint(onWindow);
+    {
+        QPainter painter(store->paintDevice());
+        painter.setClipRegion(onWindow);
+        painter.translate(offset);
+        if (const QRegion beneath = shown - covered; !beneath.isEmpty())
+            surface->paint(painter, beneath);
+        over(painter, visible);
+    }
+    store->endPaint();
+    store->flush(onWindow, window->windowHandle());
+    return true;
 }
 
 void Container::refresh() {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,19 @@ public:
     // lines give the widest line and the height of all lines.
     float textWidth(const QString& text) const;
     float textHeight(const QString& text) const;
+
+    // Draws region of the surface (its coordinates) straight into its
+    // window's backing store and sends just that to the screen before it
+    // returns: what a paint of the surface draws there, except inside
+    // covered, then over on top, given the surface's visible region. No
+    // paint event and no frame request, for a holder that redraws a small
+    // part many times a second; over must cover covered with opaque pixels.
+    // False, with nothing drawn, when a paint event must do it instead: the
+    // window is not on the screen (minimised, hidden, not yet shown), the
+    // focus is inside the surface (its parts may show it), or a widget on the
+    // surface lies in region.
+    using DrawOver = std::function<void(QPainter&, const QRegion& visible)>;
+    bool drawNow(const QRegion& region, const QRect& covered, const DrawOver& over);
 
     // Persistent drawing: with it on, the surface shows a backing image that
     // code draws on (image()), kept across repaints; refresh() shows it.

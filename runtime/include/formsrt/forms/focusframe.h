@@ -3,6 +3,11 @@
 // highlight colour (the desktop's focus colour), drawn over whatever its
 // style drew: Fusion, for one, draws no focus on a scroll bar, and on a
 // button only faintly and only after the Tab key.
+//
+//   class BarButton : public formsrt::FocusFramed<QToolButton> { ... };
+//
+// Header-only: a program or component uses it with the run time's headers,
+// whether or not it links the library.
 
 #include <QPaintEvent>
 #include <QPainter>

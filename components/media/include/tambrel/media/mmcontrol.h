@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/mediaerror.h"
-#include "media/wavedevice.h"
+#include <tambrel/media/mediaerror.h>
+#include <tambrel/media/wavedevice.h>
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/mediaerror.h"
+#include <tambrel/media/mediaerror.h>
 
 #include <QString>
 #include <chrono>
@@ -28,7 +28,8 @@ enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
 // holding its first block, so a missing output is an error of play()
 // (NoOutput), not of open(); the output's library is loaded and set up on a
 // thread of its own from the first open on, and the first play waits for
-// it. The output is closed as soon as nothing plays: at a pause, a stop, a
+// it two seconds at most (a set-up still under way then is the play's
+// NoOutput, saying so). The output is closed as soon as nothing plays: at a pause, a stop, a
 // seek and at the end of play (the sound it was handed plays out first), so
 // an idle device wakes nothing; the next play opens a new one on what the
 // ring still holds.
