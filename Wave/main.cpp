@@ -104,12 +104,13 @@ int main(int argc, char** argv) {
     tambrel::frmAboutTambrel about;
     tambrel::frmTambrelMM main(about);
     const formsrt::QuitSignals quitSignals([&main] { main.ui.MyExit->action()->trigger(); });
+    if (!line.file.isEmpty())
+        QTimer::singleShot(0, &main, [&main, &line] { main.chooseAndPlay(line.file); });
 #ifdef TAMBREL_HAVE_MPRIS
+    // Files handed in by later launches come after this launch's own.
     session.serve(main);
     const tambrel::MprisService mpris(main, session.serviceName());
 #endif
     main.show();
-    if (!line.file.isEmpty())
-        QTimer::singleShot(0, &main, [&main, &line] { main.chooseAndPlay(line.file); });
     return QApplication::exec();
 }

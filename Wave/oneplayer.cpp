@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <vector>
 
@@ -80,12 +81,16 @@ private:
 }  // namespace
 
 struct OnePlayer::Private {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    explicit Private(const QDBusConnection& connection) : bus(connection) {}
+
+    QDBusConnection bus;
     QString serviceName;
     bool handedOver = false;
     QThread thread;
     std::unique_ptr<Door> door;
     frmTambrelMM* window = nullptr;
+    // Set once events run after serve(): what came before waits till then.
+    bool serving = false;
     std::vector<QString> waiting;
 
     // Hands `file` to the session's player: true once it has taken it.
@@ -108,52 +113,83 @@ struct OnePlayer::Private {
         return false;
     }
 
+    // The door is there before the name is claimed, so that a launch that
+    // finds the name taken always finds someone to answer it.
+    // What it is handed is taken on the thread of `context`.
+    bool openDoor(QObject* context) {
+        door = std::make_unique<Door>(bus);
+        QObject::connect(door.get(), &Door::handed, context,
+                         [this](const QString& file) { take(file); });
+        door->moveToThread(&thread);
+        thread.start();
+        if (bus.registerObject(QLatin1String(kObjectPath), door.get(),
+                               QDBusConnection::ExportAllSlots))
+            return true;
+        shutDoor();
+        return false;
+    }
+
+    void shutDoor() {
+        if (!door)
+            return;
+        door->open = false;
+        bus.unregisterObject(QLatin1String(kObjectPath));
+        thread.quit();
+        thread.wait();
+        door.reset();
+    }
+
+    // Whether the name is this player's; otherwise `handedOver` says
+    // whether the player that has it took `file`.
+    bool claim(const QString& file) {
+        for (int attempt = 0; attempt < kClaims; ++attempt) {
+            switch (requestName(bus, QLatin1String(MprisService::kServiceName))) {
+                case Claim::Taken:
+                    return true;
+                case Claim::Failed:
+                    return false;
+                case Claim::Held: {
+                    bool retry = false;
+                    handedOver = handOver(file, retry);
+                    if (handedOver || !retry)
+                        return false;
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+
     void take(const QString& file) {
-        if (!window) {
+        if (!serving) {
             waiting.push_back(file);
             return;
         }
         if (!window->isLoaded())
             return;
+        // Shown, a minimised window too, and raised.
+        QWidget* const shown = window->window();
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
         window->show();
         if (!file.isEmpty())
             window->chooseAndPlay(file);
     }
 };
 
-OnePlayer::OnePlayer(const QString& file, bool separate) : d(std::make_unique<Private>()) {
+OnePlayer::OnePlayer(const QString& file, bool separate, const QDBusConnection& bus)
+    : d(std::make_unique<Private>(bus)) {
     if (!d->bus.isConnected())
         return;
-    if (!separate) {
-        // The door is there before the name, so a launch that finds the name
-        // taken always finds someone to answer it.
-        d->door = std::make_unique<Door>(d->bus);
-        connect(d->door.get(), &Door::handed, this, [this](const QString& f) { d->take(f); });
-        d->door->moveToThread(&d->thread);
-        d->thread.start();
-        d->bus.registerObject(QLatin1String(kObjectPath), d->door.get(),
-                              QDBusConnection::ExportAllSlots);
-        for (int claim = 0; claim < kClaims; ++claim) {
-            switch (requestName(d->bus, QLatin1String(MprisService::kServiceName))) {
-                case Claim::Taken:
-                    d->serviceName = QLatin1String(MprisService::kServiceName);
-                    return;
-                case Claim::Failed:
-                    claim = kClaims;
-                    break;
-                case Claim::Held: {
-                    bool retry = false;
-                    d->handedOver = d->handOver(file, retry);
-                    if (d->handedOver || !retry)
-                        claim = kClaims;
-                    break;
-                }
-            }
+    if (!separate && d->openDoor(this)) {
+        if (d->claim(file)) {
+            d->serviceName = QLatin1String(MprisService::kServiceName);
+            // Qt holds calls to the session connection back until events are
+            // first processed; from then on the door answers whatever the
+            // window's thread is doing.
+            QCoreApplication::processEvents();
+            return;
         }
-        d->bus.unregisterObject(QLatin1String(kObjectPath));
-        d->thread.quit();
-        d->thread.wait();
-        d->door.reset();
+        d->shutDoor();
     }
     if (!d->handedOver)
         d->serviceName = QStringLiteral("%1.instance%2")
@@ -162,12 +198,7 @@ OnePlayer::OnePlayer(const QString& file, bool separate) : d(std::make_unique<Pr
 }
 
 OnePlayer::~OnePlayer() {
-    if (!d->door)
-        return;
-    d->door->open = false;
-    d->bus.unregisterObject(QLatin1String(kObjectPath));
-    d->thread.quit();
-    d->thread.wait();
+    d->shutDoor();
 }
 
 bool OnePlayer::handedOver() const {
@@ -183,6 +214,7 @@ void OnePlayer::serve(frmTambrelMM& window) {
     if (d->door)
         connect(&window, &formsrt::Form::unloaded, this, [this] { d->door->open = false; });
     QTimer::singleShot(0, this, [this] {
+        d->serving = true;
         for (const QString& file : std::exchange(d->waiting, {}))
             d->take(file);
     });

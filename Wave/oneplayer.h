@@ -10,6 +10,7 @@
 // org.mpris.MediaPlayer2.tambrel.instance<pid>. With no session bus every
 // launch is a player of its own, as the bus never existed.
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -26,8 +27,10 @@ public:
     static const char* const kInterface;
 
     // Takes the session's name, or hands `file` (empty: none) to the player
-    // that has it; `separate`: a player of its own whatever runs.
-    OnePlayer(const QString& file, bool separate);
+    // that has it; `separate`: a player of its own whatever runs. `bus`: the
+    // session bus, or another connection to it.
+    OnePlayer(const QString& file, bool separate,
+              const QDBusConnection& bus = QDBusConnection::sessionBus());
     ~OnePlayer() override;
 
     // Whether the session's player took the command line: this launch ends.
@@ -35,9 +38,10 @@ public:
     // The name this player's MPRIS service takes; empty with no session bus.
     QString serviceName() const;
 
-    // From now on what later launches hand in goes to `window` (shown and
-    // raised, the file chosen and played), until the window unloads; what
-    // came before is taken next.
+    // What later launches hand in goes to `window` (shown and raised, the
+    // file chosen and played) until the window unloads, from the first
+    // event-loop pass after this call on: what came before waits till then,
+    // behind whatever was queued before this call.
     void serve(frmTambrelMM& window);
 
 private:

@@ -92,8 +92,7 @@ protected:
     }
 
     QStringList tambrelNames() {
-        return bus.interface()->registeredServiceNames().value().filter(
-            QLatin1String(kService));
+        return bus.interface()->registeredServiceNames().value().filter(QLatin1String(kService));
     }
     QVariant property(const QString& service, const char* name) {
         QDBusMessage get = QDBusMessage::createMethodCall(
@@ -175,7 +174,8 @@ TEST_F(OnePlayerPerSession, LaunchesAtTheSameMomentEndWithOnePlayer) {
         QProcess& other = launch({song("b")});
         ASSERT_TRUE(waitFor([&] {
             return one.state() == QProcess::NotRunning || other.state() == QProcess::NotRunning;
-        })) << "round " << round << ": both launches stayed";
+        })) << "round "
+            << round << ": both launches stayed";
         QProcess& ended = one.state() == QProcess::NotRunning ? one : other;
         QProcess& player = &ended == &one ? other : one;
         EXPECT_TRUE(endsWithZero(ended)) << "round " << round;

@@ -41,6 +41,7 @@ struct ParseCase {
     std::optional<int> exitStatus;
     QStringList inText;
     QString file;  // relative to the current folder; empty: none
+    bool newInstance = false;
 };
 
 class CommandLineParse : public PlayerCommandLine, public testing::WithParamInterface<ParseCase> {};
@@ -52,6 +53,7 @@ TEST_P(CommandLineParse, GivesTheFileOrTheStatusAndText) {
     for (const QString& part : c.inText)
         EXPECT_TRUE(line.text.contains(part)) << line.text.toStdString();
     EXPECT_EQ(line.file, c.file.isEmpty() ? QString() : QDir::current().absoluteFilePath(c.file));
+    EXPECT_EQ(line.newInstance, c.newInstance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"song.wav"}, std::nullopt, {}, "song.wav"},
                     ParseCase{{"/music/My Song.wav"}, std::nullopt, {}, "/music/My Song.wav"},
                     ParseCase{{"--", "--odd name.wav"}, std::nullopt, {}, "--odd name.wav"},
-                    ParseCase{{"--help"}, 0, {"[options] [FILE]", "--version"}, {}},
+                    ParseCase{{"--new-instance", "song.wav"}, std::nullopt, {}, "song.wav", true},
+                    ParseCase{{"--new-instance"}, std::nullopt, {}, {}, true},
+                    ParseCase{
+                        {"--help"}, 0, {"[options] [FILE]", "--version", "--new-instance"}, {}},
                     ParseCase{{"-h"}, 0, {"[FILE]"}, {}},
                     ParseCase{{"--version"}, 0, {"TambrelMM " TAMBREL_VERSION}, {}},
                     ParseCase{{"--loud"}, 2, {"loud", "[FILE]"}, {}},
