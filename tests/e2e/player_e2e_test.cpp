@@ -223,6 +223,18 @@ long firstSecondDiffering(const QString& song, const QString& output) {
     return static_cast<long>(differingSamples(out, o0, samples, s0, compared));
 }
 
+// Three looks at the title, a second apart: the marquee moved before each.
+// `look` gives the title's pixels at look i.
+void expectMarqueeMoves(const std::function<QImage(int)>& look) {
+    std::vector<QImage> marquee;
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(1000);
+        marquee.push_back(look(i));
+    }
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
+}
+
 // Where in the song the output's sound from `from` on comes from: the frame
 // whose next second of samples the output holds unchanged; -1 when none.
 long songFrameOf(const std::vector<float>& out, std::size_t from, const std::vector<float>& song) {
@@ -351,13 +363,8 @@ TEST_F(PlayerOnVirtualDisplay, AFileOnTheCommandLinePlaysAtOnce) {
     const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
     ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
     const QRect title(72, 0, 312, 49);
-    std::vector<QImage> marquee;
-    for (int i = 0; i < 3; ++i) {
-        QThread::msleep(1000);
-        marquee.push_back(region(screenshot(QStringLiteral("commandline%1").arg(i)), title));
-    }
-    for (int i = 1; i < 3; ++i)
-        EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
+    expectMarqueeMoves(
+        [&](int i) { return region(screenshot(QStringLiteral("commandline%1").arg(i)), title); });
 
     EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
 }
@@ -594,13 +601,9 @@ TEST_F(PlayerUnderWayland, StartsPlaysShowsAboutAndExits) {
 
     // The marquee moves.
     const QRect title(72, 0, 312, 49);
-    std::vector<QImage> marquee;
-    for (int i = 0; i < 3; ++i) {
-        QThread::msleep(1000);
-        marquee.push_back(region(screenshot(QStringLiteral("wayland-playing%1").arg(i)), title));
-    }
-    for (int i = 1; i < 3; ++i)
-        EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
+    expectMarqueeMoves([&](int i) {
+        return region(screenshot(QStringLiteral("wayland-playing%1").arg(i)), title);
+    });
     // Play reached the output.
     EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
 
@@ -688,13 +691,7 @@ TEST(PlayerUnderHeadlessWayland, StartsMovesItsMarqueePlaysAndEnds) {
         << "the main window did not appear";
 
     const QRect title = QRect(72, 0, 312, 49).translated(origin);
-    std::vector<QImage> marquee;
-    for (int i = 0; i < 3; ++i) {
-        QThread::msleep(1000);
-        marquee.push_back(screenshot().copy(title));
-    }
-    for (int i = 1; i < 3; ++i)
-        EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
+    expectMarqueeMoves([&](int) { return screenshot().copy(title); });
     EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
 
     player.terminate();
