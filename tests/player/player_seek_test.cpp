@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
@@ -177,6 +178,17 @@ TEST_F(PositionBar, ADraggedThumbMovesTheSongAndIsNotFoughtOver) {
     mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     EXPECT_TRUE(waitUntil([&] { return bar()->value() >= 90; }))
         << "the notices did not show the song's place again after the drag";
+}
+
+// Unloading the window destroys its controls in no set order: the bar,
+// going after the button bar, still takes its last events safely.
+TEST_F(PositionBar, TheWindowUnloadsWithASongOpenAndTheBarFocused) {
+    playSong();
+    bar()->setFocus();
+    QPointer<QScrollBar> gone = bar();
+    p.form.ui.MyExit->action()->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
 }
 
 // With no song open the bar is the plain scroll bar it is, taking each
