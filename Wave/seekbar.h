@@ -26,8 +26,7 @@ public:
     // How far Page Up and Page Down move, in percent of the song.
     static constexpr int kPagePercent = 10;
 
-    // The bar owns this object; the button bar may go first as the window
-    // unloads, after which nothing moves the song.
+    // `bar` owns this object.
     SeekBar(formsrt::ScrollBar& bar, media::MMControl& device);
 
     // Shows `percent` played, unless the user holds the thumb: what the
@@ -44,6 +43,7 @@ private:
     bool stepKey(QEvent* event);
 
     formsrt::ScrollBar& bar_;
+    // The window's controls go in no set order when it unloads.
     QPointer<media::MMControl> device_;
     bool writing_ = false;
 };
