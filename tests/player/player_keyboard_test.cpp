@@ -3,6 +3,8 @@
 // each pressed with Space and followed by the player's own reaction.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <formsrt/forms/commandbutton.h>
@@ -69,6 +71,48 @@ TEST(PlayerKeyboard, TabAndArrowsReachPlayPauseAndStop) {
     // The bar is one stop: Tab leaves it for the position bar.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.ui.hsbPosition->widget());
+}
+
+// The menu bar from the keyboard, though the File menu has no access key:
+// F10 opens File wherever the focus is, and Alt alone highlights File
+// without opening it; Down then opens it as usual.
+struct MenuKeys {
+    PlayerWindow p;
+    QMenuBar* bar = nullptr;
+    QMenu* file = nullptr;
+    bool ready() {
+        if (!p.shown() || !QTest::qWaitForWindowActive(p.form.window()))
+            return false;
+        bar = p.form.window()->findChild<QMenuBar*>();
+        file = p.form.ui.myFile->action()->menu();
+        return bar && file && QApplication::focusWidget() == p.form.ui.cmdDeviceWave->widget();
+    }
+};
+
+TEST(PlayerKeyboard, F10OpensTheFileMenu) {
+    MenuKeys m;
+    ASSERT_TRUE(m.ready());
+    EXPECT_FALSE(m.file->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([&] { return m.file->isVisible(); }, 5));
+    EXPECT_EQ(QApplication::activePopupWidget(), m.file);
+    EXPECT_EQ(m.bar->activeAction(), m.p.form.ui.myFile->action());
+    QTest::keyClick(m.file, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !m.file->isVisible(); }, 5));
+}
+
+TEST(PlayerKeyboard, AltAloneHighlightsFileAndDownOpensIt) {
+    MenuKeys m;
+    ASSERT_TRUE(m.ready());
+    ASSERT_EQ(m.bar->activeAction(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+    EXPECT_EQ(m.bar->activeAction(), m.p.form.ui.myFile->action());
+    EXPECT_FALSE(m.file->isVisible());
+    QTest::keyClick(m.bar, Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return m.file->isVisible(); }, 5));
+    QTest::keyClick(m.file, Qt::Key_Escape);
+    QTest::keyClick(m.bar, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !m.file->isVisible(); }, 5));
 }
 
 }  // namespace
