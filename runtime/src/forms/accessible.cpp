@@ -88,6 +88,13 @@ void remember(QWidget* widget, Reading reading) {
     (void)installed;
     const bool known = readings().contains(widget);
     readings().insert(widget, std::move(reading));
+    // Qt may have made the widget's default reading already (a text set on
+    // a box announces itself): it goes, and the next question gets ours.
+    if (!known) {
+        QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+        if (made && !dynamic_cast<ReadWidget*>(made))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
     if (!known)
         QObject::connect(widget, &QObject::destroyed, [widget] { readings().remove(widget); });
 }

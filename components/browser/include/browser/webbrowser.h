@@ -19,6 +19,9 @@ namespace tambrel::browser {
 //
 // Animations run only while the browser is visible, so a hidden browser
 // costs no processor time.
+//
+// The browser itself takes the keyboard focus for its page, as one stop, so
+// that a host's name for it is what screen readers read on the focus.
 class WebBrowser : public QWidget {
     Q_OBJECT
 
