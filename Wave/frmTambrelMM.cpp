@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include <formsrt/core/error.h>
@@ -10,6 +11,7 @@
 #include <formsrt/core/units.h>
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/focusoverlay.h>
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/messagebox.h>
@@ -129,6 +131,8 @@ struct AccessibleRow {
 constexpr AccessibleRow kAccessible[] = {
     {"cmdDeviceWave", "Choose a song", "Opens a WAV file on the button bar"},
     {"hsbPosition", "Position", "How much of the song has played, in percent"},
+    {"lblScroll1", "Song title", "The song's title, scrolling while the song plays"},
+    {"WebBrowser1", "Playback animation", "Moves while the song plays"},
     {"lblTitle", nullptr, "The song's title"},
     {"lblSongsDuration", nullptr, "The song's duration"},
     {"lblTimeRun", nullptr, "The time the song has played"},
@@ -200,6 +204,9 @@ void frmTambrelMM::createControls() {
     ui.Picture1 = ui::add(*this, kPicture1);
     ui.WebBrowser1 = new browser::WebBrowser;
     d->browser = ui::add(*ui.Picture1->inner(), kWebBrowser1, ui.WebBrowser1);
+    // The page covers the browser and its frame clips it: the focus shows
+    // around the part that shows. The frame belongs to the browser.
+    new formsrt::FocusOverlay(ui.WebBrowser1);
     d->dialog = std::make_unique<dialogs::CommonDialog>(window());
     ui.cdlCommon = d->dialog.get();
     d->seekBar = new SeekBar(*ui.hsbPosition, *ui.MMControl1);
@@ -242,7 +249,14 @@ void frmTambrelMM::createMarquee() {
 
 void frmTambrelMM::describeForScreenReaders() {
     for (const AccessibleRow& row : kAccessible) {
-        QWidget* widget = control(QString::fromLatin1(row.control))->widget();
+        const QString name = QString::fromLatin1(row.control);
+        const auto all = allControls();
+        const auto found = std::find_if(all.begin(), all.end(), [&name](const Control* c) {
+            return c->name().compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (found == all.end())
+            continue;  // the marquee, when its class could not be had
+        QWidget* widget = (*found)->widget();
         if (row.name)
             widget->setAccessibleName(QString::fromLatin1(row.name));
         widget->setAccessibleDescription(QString::fromLatin1(row.description));

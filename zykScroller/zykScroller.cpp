@@ -10,6 +10,7 @@
 #include <formsrt/core/regularfile.h>
 #include <formsrt/core/settingsfile.h>
 #include <formsrt/core/textcodec.h>
+#include <formsrt/forms/accessible.h>
 #include <formsrt/forms/textbox.h>
 #include <formsrt/forms/timer.h>
 #include "subpixeltext.h"
@@ -167,6 +168,15 @@ zykScroller::Private::Private(zykScroller* owner)
     txtGotFocus->setLocked(true);
     txtGotFocus->setText(QStringLiteral("Text1"));
     txtGotFocus->move(-4000, 1680, 375, 375);
+    // The box holds the focus where nobody sees it: the control shows the
+    // focus around itself and is read as the text it shows, by the name its
+    // host gives it.
+    QObject::connect(txtGotFocus, &formsrt::Control::gotFocus, txtGotFocus,
+                     [this] { q->setShowsFocus(true); });
+    QObject::connect(txtGotFocus, &formsrt::Control::lostFocus, txtGotFocus,
+                     [this] { q->setShowsFocus(false); });
+    formsrt::accessible::readAs(txtGotFocus->widget(), q->surface(),
+                                [this] { return txtCredits->text(); });
 
     tmrScroll->setEnabled(false);
     tmrScroll->setInterval(50);

@@ -52,6 +52,11 @@ public:
     void setBorderStyle(int style);
     void setBorderStyle(BorderStyle style) { setBorderStyle(static_cast<int>(style)); }
 
+    // Whether the surface frames itself in the focus colour, over its border:
+    // for a control whose focus sits in a part nobody sees.
+    bool showsFocus() const;
+    void setShowsFocus(bool on);
+
     // The surface's inner size in twips.
     double scaleWidth() const;
     double scaleHeight() const;
