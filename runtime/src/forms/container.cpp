@@ -1,19 +1,17 @@
 #include <formsrt/forms/container.h>
 
-#include <QApplication>
-#include <QBackingStore>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
-#include <QWindow>
 #include <algorithm>
 
 #include <formsrt/core/error.h>
 #include <formsrt/core/units.h>
 #include <formsrt/forms/control.h>
+#include <formsrt/forms/drawnow.h>
 #include <formsrt/forms/focusframe.h>
 #include <formsrt/forms/fontmap.h>
 
@@ -350,41 +348,11 @@ QImage* Container::image() {
 
 bool Container::drawNow(const QRegion& region, const QRect& covered, const DrawOver& over) {
     ContainerSurface* surface = d->surface;
-    QWidget* window = surface->window();
-    const QWindow* handle = window->windowHandle();
-    QBackingStore* store = surface->backingStore();
-    if (!store || !handle || !handle->isExposed() || !surface->isVisible() ||
-        !window->testAttribute(Qt::WA_Mapped))
-        return false;
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == surface || surface->isAncestorOf(focus)))
-        return false;
-    const QRect bounds = region.boundingRect();
-    for (const QObject* child : surface->children()) {
-        if (child->isWidgetType()) {
-            const auto* w = static_cast<const QWidget*>(child);
-            if (w->isVisible() && w->geometry().intersects(bounds))
-                return false;
-        }
-    }
-    const QRegion visible = surface->visibleRegion();
-    const QRegion shown = region & visible;
-    if (shown.isEmpty())
-        return true;
-    const QPoint offset = surface->mapTo(window, QPoint(0, 0));
-    const QRegion onWindow = shown.translated(offset);
-    store->beginPaint(onWindow);
-    {
-        QPainter painter(store->paintDevice());
-        painter.setClipRegion(onWindow);
-        painter.translate(offset);
-        if (const QRegion beneath = shown - covered; !beneath.isEmpty())
+    return formsrt::drawNow(surface, region, [&](QPainter& painter, const QRegion& visible) {
+        if (const QRegion beneath = (region & visible) - covered; !beneath.isEmpty())
             surface->paint(painter, beneath);
         over(painter, visible);
-    }
-    store->endPaint();
-    store->flush(onWindow, window->windowHandle());
-    return true;
+    });
 }
 
 void Container::refresh() {
