@@ -24,6 +24,7 @@
 #include <tambrel/dialogs/commondialog.h>
 #include <tambrel/media/mmcontrol.h>
 #include <zykScroller/ids.h>
+#include <zykScroller/scroller.h>
 #include "progress.h"
 #include "resources.h"
 #include "songtext.h"
@@ -365,9 +366,10 @@ void frmTambrelMM::MMControl1_PlayClick(bool& /*cancel*/) {
                                     FormatTime(ui.MMControl1->length()));
     ui.lblTitle->setVisible(false);
     if (ui.lblScroll1) {
+        zyk::Scroller marquee(ui.lblScroll1);
         ui.lblScroll1->setProperty(formsrt::ole::dispid::kExtenderVisible, Variant::fromBool(true));
-        ui.lblScroll1->setProperty(zyk::ids::dispid::kScrolling, Variant::fromBool(true));
-        ui.lblScroll1->setProperty(zyk::ids::dispid::kText, Variant(SongTitle));
+        marquee.setScrolling(true);
+        marquee.setText(SongTitle);
     }
 }
 
@@ -387,7 +389,7 @@ void frmTambrelMM::haltDisplay() {
     ui.Picture1->setVisible(false);
     d->browser->setVisible(false);
     if (ui.lblScroll1) {
-        ui.lblScroll1->setProperty(zyk::ids::dispid::kScrolling, Variant::fromBool(false));
+        zyk::Scroller(ui.lblScroll1).setScrolling(false);
         ui.lblScroll1->setProperty(formsrt::ole::dispid::kExtenderVisible,
                                    Variant::fromBool(false));
     }

@@ -118,8 +118,8 @@ TEST_F(Typed, AValueTheControlRefusesRaisesItsError) {
 TEST_F(Typed, LoadTextFromFileReadsTheFileIntoTheText) {
     OleControlSite& site = place();
     Scroller scroller(&site);
-    const QString path = QDir::temp().filePath(QStringLiteral("scroller-typed-%1.txt")
-                                                   .arg(QCoreApplication::applicationPid()));
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("scroller-typed-%1.txt").arg(QCoreApplication::applicationPid()));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("Credits");

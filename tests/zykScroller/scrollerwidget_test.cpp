@@ -20,9 +20,9 @@ namespace {
 
 using zyk::ScrollerWidget;
 
-constexpr const char* kProperties[] = {"text",      "scrolling", "scrollType", "interval",
-                                       "amount",    "alignment", "border",     "backColor",
-                                       "foreColor", "autoStart", "stopAfterOneScroll"};
+constexpr const char* kProperties[] = {
+    "text",      "scrolling", "scrollType", "interval",          "amount", "alignment", "border",
+    "backColor", "foreColor", "autoStart",  "stopAfterOneScroll"};
 
 TEST(ScrollerWidget, SitsInALayoutAndFillsItsPlace) {
     QWidget window;

@@ -69,9 +69,9 @@ Scroller* ScrollerWidget::scroller() const {
 
 // A getter with no instance gives the control's default; a setter does nothing.
 #define ZYK_GET(expression, fallback) (d->scroller ? (expression) : (fallback))
-#define ZYK_SET(statement)  \
-    if (d->scroller)        \
-        d->scroller->statement
+#define ZYK_SET(statement) \
+    if (d->scroller)       \
+    d->scroller->statement
 
 QString ScrollerWidget::text() const {
     return ZYK_GET(d->scroller->text(), QStringLiteral("Quillane Scroller"));

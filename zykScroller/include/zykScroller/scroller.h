@@ -3,7 +3,8 @@
 // getter, setter or method, its enumerations as enum classes, and its three
 // events as Qt signals, over a control site that holds one instance.
 //
-//   formsrt::ole::OleControlSite site(&form, {"scroller1", zyk::ids::kClass, "Scroller.zykScroller",
+//   formsrt::ole::OleControlSite site(&form, {"scroller1", zyk::ids::kClass,
+//   "Scroller.zykScroller",
 //                                             std::nullopt});
 //   zyk::Scroller scroller(&site);
 //   scroller.setText(QStringLiteral("Hello"));
@@ -52,15 +53,15 @@ public:
         connect(site_, &formsrt::ole::OleControlSite::controlEvent, this,
                 [this](formsrt::ole::DispId event, const std::vector<formsrt::Variant>&) {
                     switch (event) {
-                    case ids::dispid::kOnCompleteScroll:
-                        emit completedScroll();
-                        break;
-                    case ids::dispid::kOnStart:
-                        emit started();
-                        break;
-                    case ids::dispid::kOnStop:
-                        emit stopped();
-                        break;
+                        case ids::dispid::kOnCompleteScroll:
+                            emit completedScroll();
+                            break;
+                        case ids::dispid::kOnStart:
+                            emit started();
+                            break;
+                        case ids::dispid::kOnStop:
+                            emit stopped();
+                            break;
                     }
                 });
     }
