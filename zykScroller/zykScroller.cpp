@@ -8,7 +8,6 @@
 #include <formsrt/core/error.h>
 #include <formsrt/core/font.h>
 #include <formsrt/core/regularfile.h>
-#include <formsrt/core/settingsfile.h>
 #include <formsrt/core/textcodec.h>
 #include <formsrt/forms/accessible.h>
 #include <formsrt/forms/textbox.h>
@@ -31,8 +30,9 @@ namespace {
 constexpr double kInitialWidth = 5475;
 constexpr double kInitialHeight = 2400;
 const QString kLineBreak = QStringLiteral("\r\n");
-// The most LoadTextFromFile reads: what a stored property bag may hold.
-constexpr qint64 kMaxTextFileSize = formsrt::kMaxSettingsSize;
+// The most LoadTextFromFile reads: as much as the run time lets a stored
+// property bag hold.
+constexpr qint64 kMaxTextFileSize = 16 * 1024 * 1024;
 
 // Colours travel as 32-bit integers; system colours have the top bit set.
 Variant colorValue(OleColor color) {

@@ -1,7 +1,6 @@
 #include "pageview.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBackingStore>
 #include <QImageReader>
 #include <QPainter>
 #include <QScrollBar>
@@ -171,11 +170,19 @@ void PageView::showFrame(const QUrl& url, const QMovie& movie) {
                 document()->baseUrl().resolved(QUrl(format.toImageFormat().name())) == url) {
                 const QRect rect =
                     layout->blockBoundingRect(block).toAlignedRect().translated(-scrolled);
-                const QImage* pixels = shot(url, movie.currentFrameNumber(), rect);
+                const int number = movie.currentFrameNumber();
+                // Drawn in the pixel format of the window's buffer, so that
+                // copying it gives what a paint there would; that buffer is
+                // only there while it is painted (a Wayland surface has
+                // none before its first frame).
                 const auto copy = [&](QPainter& painter, const QRegion&) {
-                    painter.drawImage(rect.topLeft(), *pixels);
+                    const auto* target = dynamic_cast<const QImage*>(painter.device());
+                    painter.drawImage(
+                        rect.topLeft(),
+                        shot(url, number, rect,
+                             target ? target->format() : QImage::Format_ARGB32_Premultiplied));
                 };
-                if (!pixels || !formsrt::drawNow(viewport(), rect, copy))
+                if (number < 0 || rect.isEmpty() || !formsrt::drawNow(viewport(), rect, copy))
                     viewport()->update(rect);
                 break;
             }
@@ -183,13 +190,7 @@ void PageView::showFrame(const QUrl& url, const QMovie& movie) {
     }
 }
 
-const QImage* PageView::shot(const QUrl& url, int frame, const QRect& rect) {
-    // Drawn in the window's own pixel format, so that copying it gives what
-    // a paint there would.
-    QBackingStore* store = viewport()->backingStore();
-    const auto* screen = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
-    if (!screen || frame < 0 || rect.isEmpty())
-        return nullptr;
+const QImage& PageView::shot(const QUrl& url, int frame, const QRect& rect, QImage::Format format) {
     Shots& shots = shots_[url];
     if (shots.rect != rect) {
         shots.rect = rect;
@@ -197,13 +198,13 @@ const QImage* PageView::shot(const QUrl& url, int frame, const QRect& rect) {
     }
     auto [at, made] = shots.frames.try_emplace(frame);
     QImage& pixels = at->second;
-    if (made) {
+    if (made || pixels.format() != format) {
         const qreal ratio = viewport()->devicePixelRatioF();
-        pixels = QImage(rect.size() * ratio, screen->format());
+        pixels = QImage(rect.size() * ratio, format);
         pixels.setDevicePixelRatio(ratio);
         viewport()->render(&pixels, QPoint(), QRegion(rect));
     }
-    return &pixels;
+    return pixels;
 }
 
 }  // namespace tambrel::browser

@@ -41,8 +41,8 @@ private:
     void clearPage();
     void showFrame(const QUrl& url, const QMovie& movie);
     // The view's pixels in `rect` as a paint draws them with the frame now
-    // shown, kept per frame: a frame shown again is only copied.
-    const QImage* shot(const QUrl& url, int frame, const QRect& rect);
+    // shown, in `format`, kept per frame: a frame shown again is only copied.
+    const QImage& shot(const QUrl& url, int frame, const QRect& rect, QImage::Format format);
     void fitMessageToVisiblePart();
 
     std::map<QUrl, std::unique_ptr<QMovie>> movies_;

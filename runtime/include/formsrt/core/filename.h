@@ -17,7 +17,7 @@ namespace formsrt {
 FORMSRT_EXPORT std::optional<QString> decodeFileName(const QByteArray& name);
 
 // The name for a message: its valid characters, and each byte that is none
-// as \xNN.
+// as `\xNN`.
 FORMSRT_EXPORT QString printableFileName(const QByteArray& name);
 
 // "The file name "<printable>" cannot be represented in this system's
