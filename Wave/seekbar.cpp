@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -50,9 +51,8 @@ SeekBar::SeekBar(formsrt::ScrollBar& bar, media::MMControl& device)
 void SeekBar::show(std::int16_t percent) {
     if (widgetOf(bar_)->isSliderDown())
         return;
-    writing_ = true;
+    const QScopedValueRollback writing(writing_, true);
     bar_.setValue(percent);
-    writing_ = false;
 }
 
 bool SeekBar::songOpen() const {
