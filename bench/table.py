@@ -45,6 +45,8 @@ ROWS = [
      peers("play_cpu_all", PLAYERS)),
     ("play", "hidden_cpu", "  minimised (unmapped) / shown", "% core", "TambrelMM",
      [("play_cpu", "TambrelMM", "shown")]),
+    ("play", "frame_instructions", "  instructions a marquee frame [6]", "instr", "TambrelMM",
+     peers("frame_instructions", [TICKER])),
     ("play", "play_mib", "memory playing, RSS", "MiB", "TambrelMM", peers("play_mib", PLAYERS)),
     ("play", "first_audio", "play -> first sound, player [2]", "ms", "TambrelMM",
      peers("first_audio", PLAYERS)),
@@ -105,6 +107,9 @@ FOOTNOTES = [
     "[3] one session, each song chosen in the Open dialog; the curve is noted below",
     "[4] bench_media_play: the wave-audio device alone, no window",
     "[5] process start -> first sound at the sink (the device's open included)",
+    "[6] user instructions (callgrind, X11, the player's display settings): TambrelMM a"
+    " marquee tick of bench_player_display --steps 300 (and a clock reading every third),"
+    " the title-moving window a frame of bench_player_ticker --frames 300",
     "cores: all, or 0,1 (the whole benchmark, servers included, pinned with taskset -c 0,1);"
     " load: one-minute load average; busy: % of those cores other processes kept busy",
     "ratio = Tambrel / anchor, both from the same runs; every figure is lower-is-better,"

@@ -236,6 +236,23 @@ if wanted play; then
     done
 fi
 
+# Instructions a frame, which the machine's load does not change: a marquee
+# tick of the player's window (bench_player_display: one tick, and a clock
+# reading every third) beside a frame of the title-moving window.
+if wanted play && command -v valgrind >/dev/null; then
+    say "player: instructions a frame (callgrind)"
+    frame_cost() {
+        env QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 QT_NO_GLIB=1 SDL_AUDIODRIVER=dummy \
+            valgrind --tool=callgrind --toggle-collect="$1" --callgrind-out-file="$w/cg.$2" \
+            "${@:3}" >>"$w/$2.log" 2>&1
+        awk -v n=300 '/^summary:/ {printf "%.0f", $2 / n}' "$w/cg.$2"
+    }
+    sample frame_instructions TambrelMM \
+        "$(frame_cost '*displayStep*' display "$build/bin/bench_player_display" --steps 300)"
+    sample frame_instructions ticker \
+        "$(frame_cost '*Strip::step*' ticker "$build/bin/bench_player_ticker" --frames 300)"
+fi
+
 if wanted grow; then
     for i in $(seq "$runs"); do
         say "player: the 10-second file, run $i of $runs"
