@@ -17,6 +17,9 @@ BARE = ("idle_wakeups", "bare", "bare Qt, idle")
 # (figure, subject, label): the anchor's figure may be another one of the
 # same runs. The group names the load readings (load_sample in lib.sh).
 PLAYERS = [("qmmp", "qmmp"), ("audacious", "audacious")]
+# The same players in their skinned UIs with the title scrolling.
+SKINNED = [("qmmp-skins", "qmmp skinned, title scrolling"),
+           ("audacious-skins", "audacious Winamp, title scrolling")]
 DEVICES = [("aplay", "aplay"), ("paplay", "paplay"), ("ffplay", "ffplay")]
 # A bare window moving a title at the marquee's rate and step, nothing else.
 TICKER = ("ticker", "bare Qt, title moving")
@@ -36,13 +39,13 @@ ROWS = [
     ("launch", "exit_ms", "File, Exit -> process gone, no song", "ms", "TambrelMM",
      [("exit_ms", "reference", "reference")]),
     ("play", "play_cpu", "CPU playing 10-min file: player [1]", "% core", "TambrelMM",
-     peers("play_cpu", PLAYERS + [TICKER])),
+     peers("play_cpu", PLAYERS + SKINNED + [TICKER])),
     ("play", "play_cpu_x", "  the X server meanwhile", "% core", "TambrelMM",
-     peers("play_cpu_x", PLAYERS + [TICKER])),
+     peers("play_cpu_x", PLAYERS + SKINNED + [TICKER])),
     ("play", "play_cpu_sound", "  the sound server meanwhile", "% core", "TambrelMM",
-     peers("play_cpu_sound", PLAYERS)),
+     peers("play_cpu_sound", PLAYERS + SKINNED)),
     ("play", "play_cpu_all", "  player + X + sound server", "% core", "TambrelMM",
-     peers("play_cpu_all", PLAYERS)),
+     peers("play_cpu_all", PLAYERS + SKINNED)),
     ("play", "hidden_cpu", "  minimised (unmapped) / shown", "% core", "TambrelMM",
      [("play_cpu", "TambrelMM", "shown")]),
     ("play", "frame_instructions", "  instructions a marquee frame [6]", "instr", "TambrelMM",
