@@ -56,6 +56,7 @@ program() {
     bare) echo "$build/bin/bench_player_bare" ;;
     reference) echo "$build/bin/bench_player_reference" ;;
     ticker) echo "$build/bin/bench_player_ticker" ;;
+    *-skins) command -v "${1%-skins}" ;;
     *) command -v "$1" ;;
     esac
 }
@@ -150,10 +151,52 @@ hidden_cpu() {
 
 # A first run of each, not measured: caches, and the settings every later
 # run starts from.
-for who in TambrelMM reference bare ticker $peers; do
+# The desktop players again in their skinned UIs with the title scrolling,
+# the like of the player's marquee (qmmp-skins, audacious-skins).
+skinned=""
+for p in $peers; do skinned="$skinned $p-skins"; done
+for who in TambrelMM reference bare ticker $peers $skinned; do
     launch "$who" && shown "$who" && sleep 1 && quit
     settle_env "$who"
 done
+# skins_settings WHO: the settings its first run left, with the skinned UI,
+# the title scrolling and no visualisation.
+skins_settings() {
+    python3 - "$bench_work/env/$1.settled" "$1" <<'PY'
+import pathlib, re, sys
+root, who = pathlib.Path(sys.argv[1]), sys.argv[2]
+def ini(path, values):
+    text = path.read_text() if path.exists() else ""
+    for section, key, value in values:
+        head = "[%s]" % section
+        if head not in text:
+            text += "\n%s\n" % head
+        body = re.compile(r"(\[%s\]\n)((?:(?!\[).*\n?)*)" % re.escape(section))
+        m = body.search(text)
+        lines = [l for l in m.group(2).splitlines() if l and not l.startswith(key + "=")]
+        lines.append("%s=%s" % (key, value))
+        text = text[:m.start()] + m.group(1) + "\n".join(lines) + "\n\n" + text[m.end():]
+    path.write_text(text)
+if who == "qmmp-skins":
+    ini(root / "home/.qmmp/qmmprc", [("Ui", "current_plugin", "skinned"),
+                                     ("Skinned", "autoscroll", "true")])
+elif who == "audacious-skins":
+    ini(root / "config/audacious/config", [("skins", "autoscroll_songname", "TRUE"),
+                                           ("skins", "vis_type", "3")])
+    registry = root / "config/audacious/plugin-registry"
+    out, iface = [], ""
+    for line in registry.read_text().splitlines():
+        if line.startswith("iface "):
+            iface = line.rsplit("/", 1)[-1]
+        # Its Winamp interface for GTK and for Qt, whichever it runs in.
+        if line.startswith("enabled ") and iface in ("qtui.so", "gtkui.so", "skins.so",
+                                                     "skins-qt.so"):
+            line = "enabled %d" % iface.startswith("skins")
+        out.append(line)
+    registry.write_text("\n".join(out) + "\n")
+PY
+}
+for who in $skinned; do skins_settings "$who"; done
 
 if wanted launch; then
     for i in $(seq "$runs"); do
@@ -186,7 +229,7 @@ if wanted play; then
     for i in $(seq "$runs"); do
         say "player: CPU over ${seconds} s of the 10-minute file, run $i of $runs"
         load_mark
-        for who in TambrelMM $peers; do
+        for who in TambrelMM $peers $skinned; do
             fresh_env "$who"
             if [ "$who" = TambrelMM ]; then
                 launch TambrelMM
@@ -234,6 +277,23 @@ if wanted play; then
         quit
         load_sample play
     done
+fi
+
+# Instructions a frame, which the machine's load does not change: a marquee
+# tick of the player's window (bench_player_display: one tick, and a clock
+# reading every third) beside a frame of the title-moving window.
+if wanted play && command -v valgrind >/dev/null; then
+    say "player: instructions a frame (callgrind)"
+    frame_cost() {
+        env QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 QT_NO_GLIB=1 SDL_AUDIODRIVER=dummy \
+            valgrind --tool=callgrind --toggle-collect="$1" --callgrind-out-file="$w/cg.$2" \
+            "${@:3}" >>"$w/$2.log" 2>&1
+        awk -v n=300 '/^summary:/ {printf "%.0f", $2 / n}' "$w/cg.$2"
+    }
+    sample frame_instructions TambrelMM \
+        "$(frame_cost '*displayStep*' display "$build/bin/bench_player_display" --steps 300)"
+    sample frame_instructions ticker \
+        "$(frame_cost '*Strip::step*' ticker "$build/bin/bench_player_ticker" --frames 300)"
 fi
 
 if wanted grow; then

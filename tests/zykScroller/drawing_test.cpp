@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -177,6 +178,36 @@ INSTANTIATE_TEST_SUITE_P(
                     TickCase{"just beyond the right edge", zyk::ids::zykScrollLeft, 1e9},
                     TickCase{"inside, upward", zyk::ids::zykScrollup, 300},
                     TickCase{"leaving at the top", zyk::ids::zykScrollup, -10}));
+
+TEST_F(Drawing, AHostsSeeThroughWidgetOverTheTextStaysOnTop) {
+    // A widget of the host's above the control that draws only a frame: the
+    // text beneath it must not be drawn over it.
+    class Outline : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter(this).drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    };
+    OleControlSite& site = shown(zyk::ids::zykScrollLeft);
+    FocusElsewhere elsewhere(form);
+    credits(site).setLeft(300);
+    Outline outline(form.surface());
+    const QRect text = pixels(site);
+    outline.setGeometry(instance(site).surface()->mapTo(form.surface(), text.topLeft()).x() - 4, 0,
+                        80, form.surface()->height());
+    outline.show();
+    screen();
+    QWidget* window = form.surface()->window();
+    for (int tick = 0; tick < 3; ++tick) {
+        emit timer(site).tick();
+        const QImage afterTick = window->screen()->grabWindow(window->winId()).toImage();
+        window->repaint();
+        EXPECT_EQ(screen(), afterTick) << "tick " << tick;
+    }
+}
 
 TEST_F(Drawing, ThePlayersTitleLooksAsARepaintDrawsItOnEveryTickOfAPass) {
     // The player's own instance, a whole pass of its title: each tick's

@@ -20,8 +20,9 @@ namespace formsrt {
 // part as a paint event of the widget would. The part is on the screen when
 // the call returns. False, with nothing drawn, when a paint event must do it
 // instead: the window is not on the screen (minimised, hidden, not yet
-// shown), the focus is inside widget (it may show it), or a child widget
-// lies in region.
+// shown), the focus is inside widget (it may show it), or a widget that may
+// paint over it lies in region (a child, or a sibling above it or above a
+// parent of it that is not opaque).
 FORMSRT_EXPORT bool drawNow(QWidget* widget, const QRegion& region,
                             const std::function<void(QPainter&, const QRegion& visible)>& draw);
 
