@@ -294,8 +294,9 @@ TEST_F(PlayerMpris, AFloodOfNextAndPreviousCostsTheBarAFewPresses) {
     EXPECT_TRUE(waitUntil([&] {
         return std::all_of(calls.begin(), calls.end(), [](auto& c) { return c.isFinished(); });
     }));
-    // The last press left the song at its start, playing.
-    EXPECT_TRUE(waitUntil([&] { return position() < 10 * kSecond && status() == "Playing"; }));
+    // The last press left the song at its start (playing on or, when a Next
+    // ran it to its end first, stopped there).
+    EXPECT_TRUE(waitUntil([&] { return position() < 10 * kSecond; })) << position();
     formsrt::waitForEvents(std::chrono::milliseconds(200));
     std::cout << "[ MEASURED ] presses for 1,000 calls: " << presses << std::endl;
     EXPECT_LT(presses, 100) << "of 1,000 calls";
