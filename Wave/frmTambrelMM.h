@@ -101,8 +101,6 @@ private:
     void setUpWindow();
     void createControls();
     void createMarquee();
-    void describeForScreenReaders();
-    void setTabOrder();
     void createMenu();
     void connectEvents();
     void releaseControls();

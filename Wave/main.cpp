@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 
+#include <formsrt/core/filename.h>
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/quitsignals.h>
 #include <tambrel/dialogs/resources.h>
@@ -47,6 +48,18 @@ QString missingResources() {
     return tambrel::dialogs::missingResources({32, threads, std::size_t{64} << 20});
 }
 
+// A file named by bytes that are no text in the system's encoding could not
+// be opened again by its text: the program says so instead of opening
+// another name.
+std::optional<QString> unrepresentableArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!formsrt::decodeFileName(argument))
+            return formsrt::unrepresentableFileName(argument);
+    }
+    return std::nullopt;
+}
+
 int print(const tambrel::CommandLine& line) {
     QTextStream(*line.exitStatus == 0 ? stdout : stderr) << line.text;
     return *line.exitStatus;
@@ -57,6 +70,10 @@ int main(int argc, char** argv) {
     tambrel::setApplicationIdentity();
     if (const auto answer = answerBeforeDisplay(argc, argv))
         return print(*answer);
+    if (const auto why = unrepresentableArgument(argc, argv)) {
+        QTextStream(stderr) << "TambrelMM: " << *why << ".\n";
+        return 2;
+    }
     if (const QString missing = missingResources(); !missing.isEmpty()) {
         QTextStream(stderr) << "TambrelMM cannot start: " << missing << '\n';
         return 1;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include <formsrt/core/filename.h>
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/menu.h>
 #include <tambrel/media/mmcontrol.h>
@@ -50,6 +51,7 @@ qlonglong saturatingAdd(qlonglong a, qlonglong b) {
 struct Shown {
     QString playbackStatus;
     QVariantMap metadata;
+    double volume = 1.0;
     bool canPlay = false;
     bool canPause = false;
     bool canGoNext = false;
@@ -64,6 +66,7 @@ struct Shown {
         };
         note("PlaybackStatus", playbackStatus, before.playbackStatus);
         note("Metadata", metadata, before.metadata);
+        note("Volume", volume, before.volume);
         note("CanPlay", canPlay, before.canPlay);
         note("CanPause", canPause, before.canPause);
         note("CanGoNext", canGoNext, before.canGoNext);
@@ -117,8 +120,16 @@ struct PlayerState {
         Shown s;
         s.playbackStatus = statusText(device().mode());
         s.metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId()));
+        s.volume = device().volume();
         if (open()) {
-            s.metadata.insert(QStringLiteral("xesam:title"), window.SongTitle);
+            // The file's own tags where it has them.
+            const media::WaveDevice::Tags tags = device().tags();
+            s.metadata.insert(QStringLiteral("xesam:title"),
+                              tags.title.isEmpty() ? window.SongTitle : tags.title);
+            if (!tags.artist.isEmpty())
+                s.metadata.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist});
+            if (!tags.album.isEmpty())
+                s.metadata.insert(QStringLiteral("xesam:album"), tags.album);
             s.metadata.insert(
                 QStringLiteral("mpris:length"),
                 qlonglong(device().length(TimeFormat::Milliseconds)) * kMicrosecondsPerMillisecond);
@@ -253,7 +264,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
@@ -268,7 +279,13 @@ public:
 
     QString playbackStatus() const { return d_.now().playbackStatus; }
     double rate() const { return 1.0; }
-    double volume() const { return 1.0; }
+    double volume() const { return d_.now().volume; }
+    void setVolume(double volume) {
+        if (!d_.loaded())
+            return;
+        d_.bar().setVolume(volume);
+        d_.queueCheck(parent());
+    }
     QVariantMap metadata() const { return d_.now().metadata; }
     qlonglong position() const { return d_.positionMicroseconds(); }
     bool canGoNext() const { return d_.now().canGoNext; }
@@ -311,18 +328,27 @@ public slots:
             position <= d_.lengthMicroseconds())
             move({.to = position, .track = track});
     }
-    // A local file, taken as if chosen in the Open dialog and played.
+    // A local file, taken as if chosen in the Open dialog and played. A
+    // NUL (%00) would cut the name short where the file is opened, and a
+    // name that is no text in the system's encoding could not be opened by
+    // its text: either would play another file than the one shown.
     void OpenUri(const QString& uri, const QDBusMessage& message) {
-        if (uri.size() > kMaxUriLength) {
+        const auto refuse = [&](const QString& why) {
             message.setDelayedReply(true);
-            d_.bus.send(message.createErrorReply(
-                QDBusError::InvalidArgs,
-                QStringLiteral("The URI is longer than %1 characters.").arg(kMaxUriLength)));
-            return;
-        }
+            d_.bus.send(message.createErrorReply(QDBusError::InvalidArgs, why));
+        };
+        if (uri.size() > kMaxUriLength)
+            return refuse(
+                QStringLiteral("The URI is longer than %1 characters.").arg(kMaxUriLength));
         const QUrl url(uri);
         if (!url.isLocalFile())
             return;
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (bytes.contains('\0'))
+            return refuse(QStringLiteral("The file name holds a NUL."));
+        if (!formsrt::decodeFileName(bytes))
+            return refuse(formsrt::unrepresentableFileName(bytes));
         queue(Kind::Open, [this, file = url.toLocalFile()] { d_.window.chooseAndPlay(file); });
     }
 

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -42,7 +43,7 @@ int valueAt(const QScrollBar* bar, const QStyleOptionSlider& option, int x) {
 }  // namespace
 
 SeekBar::SeekBar(formsrt::ScrollBar& bar, media::MMControl& device)
-    : QObject(&bar), bar_(bar), device_(device) {
+    : QObject(&bar), bar_(bar), device_(&device) {
     connect(&bar_, &formsrt::ScrollBar::changed, this, &SeekBar::valueChanged);
     widgetOf(bar_)->installEventFilter(this);
     // An unloading window releases its controls in any order: once the
@@ -56,24 +57,23 @@ SeekBar::SeekBar(formsrt::ScrollBar& bar, media::MMControl& device)
 void SeekBar::show(std::int16_t percent) {
     if (widgetOf(bar_)->isSliderDown())
         return;
-    writing_ = true;
+    const QScopedValueRollback writing(writing_, true);
     bar_.setValue(percent);
-    writing_ = false;
 }
 
 bool SeekBar::songOpen() const {
-    return device_.mode() != media::DeviceMode::NotOpen;
+    return device_ && device_->mode() != media::DeviceMode::NotOpen;
 }
 
 // Every change of the value that the window did not make is the user's.
 void SeekBar::valueChanged() {
     if (writing_ || !songOpen())
         return;
-    device_.setTimeFormat(0);
-    const double length = device_.length();
+    device_->setTimeFormat(0);
+    const double length = device_->length();
     const double share = double(bar_.value() - bar_.min()) / std::max(bar_.max() - bar_.min(), 1);
-    device_.setTo(std::int32_t(std::lround(length * share)));
-    device_.setCommand(QStringLiteral("Seek"));
+    device_->setTo(std::int32_t(std::lround(length * share)));
+    device_->setCommand(QStringLiteral("Seek"));
 }
 
 bool SeekBar::eventFilter(QObject* /*watched*/, QEvent* event) {

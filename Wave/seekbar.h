@@ -8,6 +8,7 @@
 // moving it.
 
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 
 namespace formsrt {
@@ -25,7 +26,7 @@ public:
     // How far Page Up and Page Down move, in percent of the song.
     static constexpr int kPagePercent = 10;
 
-    // Both outlive this object.
+    // `bar` owns this object.
     SeekBar(formsrt::ScrollBar& bar, media::MMControl& device);
 
     // Shows `percent` played, unless the user holds the thumb: what the
@@ -42,7 +43,8 @@ private:
     bool stepKey(QEvent* event);
 
     formsrt::ScrollBar& bar_;
-    media::MMControl& device_;
+    // The window's controls go in no set order when it unloads.
+    QPointer<media::MMControl> device_;
     bool writing_ = false;
 };
 

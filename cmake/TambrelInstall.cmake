@@ -126,6 +126,30 @@ if(TARGET zykScroller)
   install(FILES ${ZYKSCROLLER_IDS_HEADER}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zykScroller COMPONENT development)
 
+  # The typed control: its header is also a source of each user's AUTOMOC.
+  set_target_properties(zykScroller_scroller PROPERTIES EXPORT_NAME scroller)
+  target_sources(zykScroller_scroller INTERFACE
+    $<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${CMAKE_INSTALL_INCLUDEDIR}/zykScroller/scroller.h>)
+  target_include_directories(zykScroller_scroller INTERFACE
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  install(TARGETS zykScroller_scroller EXPORT zykScrollerTargets)
+  install(FILES ${PROJECT_SOURCE_DIR}/zykScroller/include/zykScroller/scroller.h
+    ${PROJECT_SOURCE_DIR}/zykScroller/include/zykScroller/scrollerwidget.h
+    ${ZYKSCROLLER_WIDGET_EXPORT_HEADER}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zykScroller COMPONENT development)
+  # The widget library, and Designer's plugin where Qt's plugin folder is.
+  tambrel_install_rpath(zykScroller_widget ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS zykScroller_widget EXPORT zykScrollerTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  if(TARGET zykScroller_designer)
+    set(designer_dir ${QT6_INSTALL_PLUGINS}/designer)
+    tambrel_install_rpath(zykScroller_designer ${designer_dir})
+    install(TARGETS zykScroller_designer
+      LIBRARY DESTINATION ${designer_dir} COMPONENT development)
+  endif()
+  tambrel_install_pkgconfig(zykScroller-widget)
+
   install(EXPORT zykScrollerTargets NAMESPACE zykScroller::
     DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
   set(ZYKSCROLLER_MODULE_FILE ${TAMBREL_MODULE_DIR}/libzykScroller.so)

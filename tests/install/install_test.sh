@@ -230,4 +230,33 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 got=$("$work/consumer-pc") || fail "the consumer built through pkg-config did not run"
 [ "$got" = "$expected_consumer" ] || fail "the consumer built through pkg-config printed \"$got\""
 
+
+step "a plain Qt program with the scrolling-text widget in a layout and a .ui form"
+widget_src="$TAMBREL_SOURCE_DIR/tests/install/widget-consumer"
+expected_widget="By hand 1 2
+From the form 4"
+widget_build="$work/widget-build"
+"$TAMBREL_CMAKE" -S "$widget_src" -B "$widget_build" -G "${TAMBREL_GENERATOR:-Ninja}" \
+  -DCMAKE_CXX_COMPILER="${TAMBREL_CXX:-c++}" -DCMAKE_CXX_FLAGS="${TAMBREL_CXX_FLAGS:-}" \
+  -DCMAKE_EXE_LINKER_FLAGS="${TAMBREL_EXE_LINKER_FLAGS:-}" -DCMAKE_PREFIX_PATH="$usr" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/widget-configure.log" ||
+  { cat "$work/widget-configure.log"; fail "the widget consumer did not configure"; }
+"$TAMBREL_CMAKE" --build "$widget_build" >"$work/widget-build.log" ||
+  { cat "$work/widget-build.log"; fail "the widget consumer did not build through the CMake package"; }
+got=$(QT_QPA_PLATFORM=offscreen "$widget_build/widget-consumer") ||
+  fail "the widget consumer built through CMake did not run: $got"
+[ "$got" = "$expected_widget" ] || fail "the widget consumer built through CMake printed \"$got\""
+
+uic=$(qtpaths6 --query QT_HOST_LIBEXECS)/uic
+"$uic" "$widget_src/window.ui" -o "$work/ui_window.h" || fail "uic refused window.ui"
+# shellcheck disable=SC2046,SC2086 # the flags are words
+"${TAMBREL_CXX:-c++}" ${TAMBREL_CXX_FLAGS:-} "$widget_src/main.cpp" -I"$work" -o "$work/widget-pc" \
+  $(pkg-config --cflags --libs zykScroller-widget) -Wl,-rpath,"$libdir" ${TAMBREL_EXE_LINKER_FLAGS:-} ||
+  fail "the widget consumer did not build with pkg-config --cflags --libs zykScroller-widget"
+printf '[%s]\nModule=%s\nProgID=%s\n' "$(pkg-config --variable=class_id zykScroller)" \
+  "$(pkg-config --variable=module zykScroller)" "$(pkg-config --variable=prog_id zykScroller)" \
+  >"$work/widget-pc.manifest"
+got=$(QT_QPA_PLATFORM=offscreen "$work/widget-pc") || fail "the widget consumer built through pkg-config did not run: $got"
+[ "$got" = "$expected_widget" ] || fail "the widget consumer built through pkg-config printed \"$got\""
+
 echo "PASS"

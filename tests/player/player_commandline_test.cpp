@@ -132,6 +132,35 @@ TEST(ToolkitOptions, AreLeftOutOfTheLineJudgedBeforeTheDisplay) {
             << c.arguments.join(' ').toStdString();
 }
 
+// A file name whose bytes are no UTF-8 cannot be carried as a text and
+// opened again by it: the program says so, naming it with the bytes shown,
+// instead of opening a file of another name.
+TEST_F(PlayerCommandLine, AFileNameThatIsNoTextInTheSystemsEncodingIsSaidSo) {
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        noDisplay.remove(QString::fromLatin1(name));
+    const struct {
+        const char* octal;  // as printf writes the bytes
+        const char* shown;
+    } names[] = {{"\\377\\376\\200name.wav", "\\xFF\\xFE\\x80name.wav"},
+                 {"caf\\351.wav", "caf\\xE9.wav"}};
+    for (const auto& name : names) {
+        QProcess program;
+        program.setProcessEnvironment(noDisplay);
+        // The bytes reach the program as they are, through the shell.
+        program.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(QLatin1String(name.octal)),
+             binDir() + "/TambrelMM"});
+        ASSERT_TRUE(program.waitForFinished(60000)) << name.shown;
+        EXPECT_EQ(program.exitCode(), 2) << name.shown;
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(err.contains(QLatin1String(name.shown))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String("cannot be represented"))) << err.toStdString();
+    }
+}
+
 // Short of file descriptors or of room for threads, the program says so on
 // the standard error and ends with status 1, before Qt can abort or wait for
 // a thread that never starts.

@@ -350,6 +350,40 @@ TEST_F(PlayerMpris, OpenUriChoosesAndPlaysALocalFile) {
     EXPECT_EQ(metadata().value("xesam:title").toString(), "Opened");
     call(kPlayer, "OpenUri", {QStringLiteral("https://example.org/song.wav")});
     EXPECT_EQ(p.form.SongPath, path);
+    // A NUL would cut the name short where it is opened, and bytes that are
+    // no UTF-8 cannot be opened by a text: both are refused.
+    for (const QString& refused :
+         {QUrl::fromLocalFile(path).toString() + QStringLiteral("%00.txt"),
+          QUrl::fromLocalFile(dir.path()).toString() + QStringLiteral("/%FF%FE%80name.wav")}) {
+        call(kPlayer, "OpenUri", {refused});
+        EXPECT_FALSE(waitUntil([&] { return p.form.SongPath != path; }, 1))
+            << refused.toStdString() << " opened as " << p.form.SongPath.toStdString();
+    }
+}
+
+// The volume is the output's, written from the bus and announced; the
+// metadata carries the song's own tags where the file has them (without
+// them, the title is the song's, as above).
+TEST_F(PlayerMpris, VolumeIsTheOutputsAndMetadataCarriesTheFilesTags) {
+    ASSERT_TRUE(dir.isValid());
+    song = dir.path() + "/tagged.wav";
+    ASSERT_TRUE(writeSilence(
+        song, 5000, infoList({{"INAM", "A Title"}, {"IART", "An Artist"}, {"IPRD", "An Album"}})));
+    ASSERT_TRUE(chooseSong(p.form, song).shown);
+    const QVariantMap shown = metadata();
+    EXPECT_EQ(shown.value("xesam:title").toString(), "A Title");
+    EXPECT_EQ(shown.value("xesam:artist").toStringList(), QStringList{"An Artist"});
+    EXPECT_EQ(shown.value("xesam:album").toString(), "An Album");
+
+    EXPECT_EQ(property(kPlayer, "Volume").toDouble(), 1.0);
+    startMonitor();
+    const QDBusMessage set = call(
+        "org.freedesktop.DBus.Properties", "Set",
+        {QLatin1String(kPlayer), QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))});
+    EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
+    EXPECT_EQ(p.form.ui.MMControl1->device().volume(), 0.5);
+    EXPECT_EQ(property(kPlayer, "Volume").toDouble(), 0.5);
+    EXPECT_TRUE(hears("'Volume': <0.5>")) << heard().toStdString();
 }
 
 // Play with no song chosen is the bar's Play too: the window's warning.

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
@@ -36,34 +37,28 @@ protected:
         return double(wave.position(TimeFormat::Milliseconds)) /
                double(wave.length(TimeFormat::Milliseconds));
     }
+    // What the style draws the bar from, as it stands.
+    QStyleOptionSlider look() {
+        QStyleOptionSlider option;
+        option.initFrom(bar());
+        option.orientation = Qt::Horizontal;
+        option.minimum = bar()->minimum();
+        option.maximum = bar()->maximum();
+        option.sliderPosition = bar()->sliderPosition();
+        option.pageStep = bar()->pageStep();
+        return option;
+    }
+    QRect part(QStyle::SubControl control) {
+        const QStyleOptionSlider option = look();
+        return bar()->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar());
+    }
+    QRect thumb() { return part(QStyle::SC_ScrollBarSlider); }
     // The point of the trough under which the thumb's centre stands for
     // `share` of the bar's range.
     QPoint troughAt(double share) {
-        QStyleOptionSlider option;
-        option.initFrom(bar());
-        option.orientation = Qt::Horizontal;
-        option.minimum = bar()->minimum();
-        option.maximum = bar()->maximum();
-        option.sliderPosition = bar()->sliderPosition();
-        option.pageStep = bar()->pageStep();
-        const QStyle* style = bar()->style();
-        const QRect groove =
-            style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar());
-        const QRect thumb =
-            style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar());
-        const int span = groove.width() - thumb.width();
-        return {groove.x() + thumb.width() / 2 + int(share * span), groove.center().y()};
-    }
-    QRect thumb() {
-        QStyleOptionSlider option;
-        option.initFrom(bar());
-        option.orientation = Qt::Horizontal;
-        option.minimum = bar()->minimum();
-        option.maximum = bar()->maximum();
-        option.sliderPosition = bar()->sliderPosition();
-        option.pageStep = bar()->pageStep();
-        return bar()->style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                              QStyle::SC_ScrollBarSlider, bar());
+        const QRect groove = part(QStyle::SC_ScrollBarGroove);
+        const int span = groove.width() - thumb().width();
+        return {groove.x() + thumb().width() / 2 + int(share * span), groove.center().y()};
     }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
         QMouseEvent event(type, at, bar()->mapToGlobal(at),
@@ -183,6 +178,17 @@ TEST_F(PositionBar, ADraggedThumbMovesTheSongAndIsNotFoughtOver) {
     mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     EXPECT_TRUE(waitUntil([&] { return bar()->value() >= 90; }))
         << "the notices did not show the song's place again after the drag";
+}
+
+// Unloading the window destroys its controls in no set order: the bar,
+// going after the button bar, still takes its last events safely.
+TEST_F(PositionBar, TheWindowUnloadsWithASongOpenAndTheBarFocused) {
+    playSong();
+    bar()->setFocus();
+    QPointer<QScrollBar> gone = bar();
+    p.form.ui.MyExit->action()->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
 }
 
 // With no song open the bar is the plain scroll bar it is, taking each

@@ -390,6 +390,24 @@ TEST_F(Regsvr, RegistryEdgeCases) {
              env.remove(QStringLiteral("XDG_CONFIG_DIRS"));
              system(false);
          }},
+        {"a module in a folder whose name is no UTF-8 is refused naming it",
+         [&] {
+             QProcess p;
+             QProcessEnvironment childEnv = env;
+             childEnv.insert(QStringLiteral("FORMSRT_REGISTRY"), registry);
+             p.setProcessEnvironment(childEnv);
+             p.start(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec \"$0\" \"$(printf '%s/\\377\\376/gauge.so' \"$1\")\""),
+                      QStringLiteral(REGSVR), work});
+             ASSERT_TRUE(p.waitForFinished(120000));
+             EXPECT_EQ(p.exitCode(), 1);
+             const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+             EXPECT_TRUE(err.contains(work + QStringLiteral("/\\xFF\\xFE/gauge.so")))
+                 << err.toStdString();
+             EXPECT_TRUE(err.contains(QLatin1String("cannot be represented"))) << err.toStdString();
+             EXPECT_FALSE(QFile::exists(registry));
+         }},
         {"a module whose name begins with a dot gets no hidden drop-in",
          [&] {
              system(true);

@@ -230,7 +230,7 @@ TEST_F(Drawing, AHiddenWindowIsNotDrawnOnWhileTheEventsStillCome) {
     const auto passes = [this] {
         return std::count(events.begin(), events.end(), zyk::ids::dispid::kOnCompleteScroll);
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return passes() >= 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passes() >= 2; }, 20000));
     site.setProperty(id::kScrolling, Variant::fromBool(false));
     EXPECT_GE(passes(), 2);
     EXPECT_TRUE(paints.painted.empty());

@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <formsrt/core/error.h>
+#include <formsrt/core/filename.h>
 #include <formsrt/ole/abi/moduleinfo.h>
 #include <formsrt/ole/host/loader.h>
 #include <formsrt/ole/registry/registry.h>
@@ -79,6 +80,15 @@ int main(int argc, char** argv) {
     bool unregister = false;
     RegistryScope scope = RegistryScope::User;
     QString module;
+    // A module named by bytes that are no text in the system's encoding
+    // could not be loaded or registered by its text.
+    for (int i = 1; i < argc; ++i) {
+        if (!formsrt::decodeFileName(argv[i])) {
+            err << "regsvr: " << formsrt::unrepresentableFileName(argv[i])
+                << "; nothing was changed\n";
+            return 1;
+        }
+    }
     const QStringList args = app.arguments().mid(1);
     for (const QString& arg : args) {
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help"))

@@ -48,6 +48,8 @@ struct WebBrowser::Private {
         if (!view) {
             QWidget* browser = layout->parentWidget();
             view = new PageView(browser);
+            // The browser holds the focus for its page (see the header).
+            view->setFocusPolicy(Qt::NoFocus);
             layout->addWidget(view);
             // In place at once, not at the layout's next pass: the first
             // frame may be drawn before it.
@@ -66,7 +68,9 @@ struct WebBrowser::Private {
     }
 };
 
-WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {}
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 WebBrowser::~WebBrowser() = default;
 

@@ -304,6 +304,8 @@ void AudioOutput::callback(void* self, std::uint8_t* stream, int length) {
     const bool ending = buffer.endOfStream.load(std::memory_order_acquire);
     const std::size_t got = buffer.ring.read(samples, wanted);
     std::fill(samples + got, samples + wanted, 0.0f);
+    if (const float volume = buffer.volume.load(std::memory_order_relaxed); volume != 1.0f)
+        std::transform(samples, samples + got, samples, [volume](float s) { return s * volume; });
     if (got > 0)
         buffer.framesPlayed.fetch_add(std::int64_t(got) / buffer.channels,
                                       std::memory_order_release);

@@ -14,7 +14,8 @@ namespace tambrel::media {
 // from the moment it opens until it is destroyed.
 //
 // Rules of the audio callback (it runs on the output's own thread, in real
-// time): it only copies from the ring and counts; it never touches a file,
+// time): it only copies from the ring (at the buffer's volume) and counts;
+// it never touches a file,
 // takes a lock or allocates. Everything else here runs on the owner's
 // thread; the feeder thread only writes the ring and marks the end of the
 // stream.

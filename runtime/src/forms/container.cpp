@@ -1,19 +1,18 @@
 #include <formsrt/forms/container.h>
 
-#include <QApplication>
-#include <QBackingStore>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
-#include <QWindow>
 #include <algorithm>
 
 #include <formsrt/core/error.h>
 #include <formsrt/core/units.h>
 #include <formsrt/forms/control.h>
+#include <formsrt/forms/drawnow.h>
+#include <formsrt/forms/focusframe.h>
 #include <formsrt/forms/fontmap.h>
 
 namespace formsrt {
@@ -58,10 +57,13 @@ private:
         bool enabled = false;
         bool active = false;
         bool focused = false;
+        bool showsFocus = false;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         bool operator==(const Look&) const = default;
     };
     Look look() const;
+    // The border, then the focus frame when the container shows it.
+    void drawFrames(QPainter* painter);
     // The back colour and the border, drawn once per look: a small change
     // (a moving text) then copies its pixels instead of stroking the border.
     const QImage& plain();
@@ -79,6 +81,7 @@ struct Container::Private {
     OleColor backColor = color::kButtonFace;
     int borderStyle = 0;
     bool autoRedraw = false;
+    bool showsFocus = false;
     // The backing image, made at the first drawing on it: until then it
     // would hold only the back colour the surface is filled with anyway.
     QImage image;
@@ -108,7 +111,14 @@ ContainerSurface::Look ContainerSurface::look() const {
             isEnabled(),
             isActiveWindow(),
             hasFocus(),
+            owner_->d->showsFocus,
             layoutDirection()};
+}
+
+void ContainerSurface::drawFrames(QPainter* painter) {
+    drawFrame(painter);
+    if (owner_->d->showsFocus)
+        paintFocusFrame(*painter, rect(), palette());
 }
 
 const QImage& ContainerSurface::plain() {
@@ -119,7 +129,7 @@ const QImage& ContainerSurface::plain() {
         plain_.setDevicePixelRatio(now.ratio);
         QPainter painter(&plain_);
         painter.fillRect(rect(), QColor::fromRgba(now.back));
-        drawFrame(&painter);
+        drawFrames(&painter);
     }
     return plain_;
 }
@@ -136,9 +146,9 @@ void ContainerSurface::paint(QPainter& painter, const QRegion& region) {
         painter.drawImage(contentsRect().topLeft(), d->image);
         // The border lies outside the contents: a paint inside them (a strip
         // of drawing) need not stroke it again.
-        if (!contentsRect().contains(region.boundingRect()))
-            drawFrame(&painter);
-    } else if (frameShape() == QFrame::NoFrame) {
+        if (!contentsRect().contains(region.boundingRect()) || d->showsFocus)
+            drawFrames(&painter);
+    } else if (frameShape() == QFrame::NoFrame && !d->showsFocus) {
         painter.fillRect(region.boundingRect(), color::toQColor(d->backColor));
     } else {
         const QImage& image = plain();
@@ -305,6 +315,17 @@ float Container::textHeight(const QString& text) const {
     return static_cast<float>(units::pixelsToTwipsY(metrics.height() * static_cast<qreal>(lines)));
 }
 
+bool Container::showsFocus() const {
+    return d->showsFocus;
+}
+
+void Container::setShowsFocus(bool on) {
+    if (on == d->showsFocus)
+        return;
+    d->showsFocus = on;
+    d->surface->update();
+}
+
 bool Container::autoRedraw() const {
     return d->autoRedraw;
 }
@@ -327,41 +348,11 @@ QImage* Container::image() {
 
 bool Container::drawNow(const QRegion& region, const QRect& covered, const DrawOver& over) {
     ContainerSurface* surface = d->surface;
-    QWidget* window = surface->window();
-    const QWindow* handle = window->windowHandle();
-    QBackingStore* store = surface->backingStore();
-    if (!store || !handle || !handle->isExposed() || !surface->isVisible() ||
-        !window->testAttribute(Qt::WA_Mapped))
-        return false;
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == surface || surface->isAncestorOf(focus)))
-        return false;
-    const QRect bounds = region.boundingRect();
-    for (const QObject* child : surface->children()) {
-        if (child->isWidgetType()) {
-            const auto* w = static_cast<const QWidget*>(child);
-            if (w->isVisible() && w->geometry().intersects(bounds))
-                return false;
-        }
-    }
-    const QRegion visible = surface->visibleRegion();
-    const QRegion shown = region & visible;
-    if (shown.isEmpty())
-        return true;
-    const QPoint offset = surface->mapTo(window, QPoint(0, 0));
-    const QRegion onWindow = shown.translated(offset);
-    store->beginPaint(onWindow);
-    {
-        QPainter painter(store->paintDevice());
-        painter.setClipRegion(onWindow);
-        painter.translate(offset);
-        if (const QRegion beneath = shown - covered; !beneath.isEmpty())
+    return formsrt::drawNow(surface, region, [&](QPainter& painter, const QRegion& visible) {
+        if (const QRegion beneath = (region & visible) - covered; !beneath.isEmpty())
             surface->paint(painter, beneath);
         over(painter, visible);
-    }
-    store->endPaint();
-    store->flush(onWindow, window->windowHandle());
-    return true;
+    });
 }
 
 void Container::refresh() {

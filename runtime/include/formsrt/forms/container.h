@@ -52,6 +52,11 @@ public:
     void setBorderStyle(int style);
     void setBorderStyle(BorderStyle style) { setBorderStyle(static_cast<int>(style)); }
 
+    // Whether the surface frames itself in the focus colour, over its border:
+    // for a control whose focus sits in a part nobody sees.
+    bool showsFocus() const;
+    void setShowsFocus(bool on);
+
     // The surface's inner size in twips.
     double scaleWidth() const;
     double scaleHeight() const;
@@ -61,16 +66,10 @@ public:
     float textWidth(const QString& text) const;
     float textHeight(const QString& text) const;
 
-    // Draws region of the surface (its coordinates) straight into its
-    // window's backing store and sends just that to the screen before it
-    // returns: what a paint of the surface draws there, except inside
-    // covered, then over on top, given the surface's visible region. No
-    // paint event and no frame request, for a holder that redraws a small
-    // part many times a second; over must cover covered with opaque pixels.
-    // False, with nothing drawn, when a paint event must do it instead: the
-    // window is not on the screen (minimised, hidden, not yet shown), the
-    // focus is inside the surface (its parts may show it), or a widget on the
-    // surface lies in region.
+    // Draws region of the surface straight to the screen (forms/drawnow.h):
+    // what a paint of the surface draws there, except inside covered, then
+    // over on top, which must cover covered with opaque pixels. False, with
+    // nothing drawn, when a paint event must do it instead.
     using DrawOver = std::function<void(QPainter&, const QRegion& visible)>;
     bool drawNow(const QRegion& region, const QRect& covered, const DrawOver& over);
 

@@ -20,6 +20,9 @@ namespace tambrel::browser {
 // Animations run only while the browser is visible and its window is on the
 // screen (not minimised, not on another workspace), so a browser nobody can
 // see costs no processor time; each goes on from its frame when shown again.
+//
+// The browser itself takes the keyboard focus for its page, as one stop, so
+// that a host's name for it is what screen readers read on the focus.
 class WebBrowser : public QWidget {
     Q_OBJECT
 

@@ -74,6 +74,22 @@ public:
     // .wav extension, or the name set since the last open().
     QString streamName() const;
     void setStreamName(const QString& name);
+    // The output's volume, 0 (silent) to 1 (the default: the samples exactly
+    // as decoded), applied as the output takes the samples, so a change is
+    // heard at once; kept across files. Values outside are taken as the
+    // nearest bound, and one that is not a number changes nothing.
+    void setVolume(double volume);
+    double volume() const;
+
+    // What the open file's tags say of its sound (LIST INFO, else the
+    // broadcast extension); each empty where they say nothing.
+    struct Tags {
+        QString title;
+        QString artist;
+        QString album;
+    };
+    Tags tags() const;
+
     int sampleRate() const;
     int channels() const;
     std::int64_t length(TimeFormat format) const;
