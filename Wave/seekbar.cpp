@@ -46,12 +46,6 @@ SeekBar::SeekBar(formsrt::ScrollBar& bar, media::MMControl& device)
     : QObject(&bar), bar_(bar), device_(&device) {
     connect(&bar_, &formsrt::ScrollBar::changed, this, &SeekBar::valueChanged);
     widgetOf(bar_)->installEventFilter(this);
-    // An unloading window releases its controls in any order: once the
-    // device has gone, the bar is a plain scroll bar to its end.
-    connect(&device_, &QObject::destroyed, this, [this] {
-        widgetOf(bar_)->removeEventFilter(this);
-        disconnect(&bar_, nullptr, this, nullptr);
-    });
 }
 
 void SeekBar::show(std::int16_t percent) {
