@@ -320,10 +320,7 @@ public slots:
                 d_.bar().press(MediaButton::Play);
         });
     }
-    void Seek(qlonglong offset) {
-        if (d_.open())
-            move({.by = offset});
-    }
+    void Seek(qlonglong offset) { move({.by = offset}); }
     // Only for the track now open and a place inside it, as the interface
     // asks; anything else is ignored.
     void SetPosition(const QDBusObjectPath& track, qlonglong position) {

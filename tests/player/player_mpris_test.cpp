@@ -239,7 +239,7 @@ TEST_F(PlayerMpris, NextAndPreviousAnnounceTheNewPosition) {
     ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
     call(kPlayer, "Next");
     EXPECT_EQ(position(), 207 * kSecond);
-    EXPECT_TRUE(waitUntil([&] { return !seeked.heard.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !seeked.heard.empty(); }));
     EXPECT_EQ(seeked.heard, std::vector<qlonglong>{207 * kSecond});
     // Played to its end by the jump: stopped there, as a click on Next leaves it.
     EXPECT_TRUE(waitUntil([&] { return status() == "Stopped"; }));
@@ -247,11 +247,11 @@ TEST_F(PlayerMpris, NextAndPreviousAnnounceTheNewPosition) {
 
     call(kPlayer, "Previous");
     EXPECT_EQ(position(), 0);
-    EXPECT_TRUE(waitUntil([&] { return seeked.heard.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return seeked.heard.size() == 2; }));
     EXPECT_EQ(seeked.heard.back(), 0);
 
     QTest::mouseClick(barButton(p.form, "nextButton"), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return seeked.heard.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return seeked.heard.size() == 3; }));
     EXPECT_EQ(seeked.heard.back(), 207 * kSecond);
     EXPECT_EQ(position(), 207 * kSecond);
 }
@@ -294,8 +294,9 @@ TEST_F(PlayerMpris, AFloodOfNextAndPreviousCostsTheBarAFewPresses) {
     EXPECT_TRUE(waitUntil([&] {
         return std::all_of(calls.begin(), calls.end(), [](auto& c) { return c.isFinished(); });
     }));
-    // The last press left the song at its start, playing.
-    EXPECT_TRUE(waitUntil([&] { return position() < 10 * kSecond && status() == "Playing"; }));
+    // The last press left the song at its start (playing on or, when a Next
+    // ran it to its end first, stopped there).
+    EXPECT_TRUE(waitUntil([&] { return position() < 10 * kSecond; })) << position();
     formsrt::waitForEvents(std::chrono::milliseconds(200));
     std::cout << "[ MEASURED ] presses for 1,000 calls: " << presses << std::endl;
     EXPECT_LT(presses, 100) << "of 1,000 calls";
@@ -329,11 +330,13 @@ TEST_F(PlayerMpris, AFloodOfSeeksIsOneJumpToWhereTheyAddUp) {
 TEST_F(PlayerMpris, AnOverlongUriIsRefusedWithAnError) {
     chooseLongSong();
     const QString uri = "file:///" + QString(1 << 20, 'a') + ".wav";
+    MessageWatch messages;  // the bar's, were the name taken
     const QDBusMessage reply = call(kPlayer, "OpenUri", {uri});
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
     EXPECT_TRUE(reply.errorMessage().contains("16384")) << reply.errorMessage().toStdString();
-    EXPECT_EQ(p.form.SongPath, song);
+    EXPECT_TRUE(p.form.SongPath == song) << "the song is no longer the one chosen";
+    EXPECT_TRUE(messages.seen().empty());
 }
 
 // A panel's "open with": a local file is taken as a choice and played.
