@@ -17,6 +17,9 @@ BARE = ("idle_wakeups", "bare", "bare Qt, idle")
 # (figure, subject, label): the anchor's figure may be another one of the
 # same runs. The group names the load readings (load_sample in lib.sh).
 PLAYERS = [("qmmp", "qmmp"), ("audacious", "audacious")]
+# The same players in their skinned UIs with the title scrolling.
+SKINNED = [("qmmp-skins", "qmmp skinned, title scrolling"),
+           ("audacious-skins", "audacious Winamp, title scrolling")]
 DEVICES = [("aplay", "aplay"), ("paplay", "paplay"), ("ffplay", "ffplay")]
 # A bare window moving a title at the marquee's rate and step, nothing else.
 TICKER = ("ticker", "bare Qt, title moving")
@@ -36,13 +39,17 @@ ROWS = [
     ("launch", "exit_ms", "File, Exit -> process gone, no song", "ms", "TambrelMM",
      [("exit_ms", "reference", "reference")]),
     ("play", "play_cpu", "CPU playing 10-min file: player [1]", "% core", "TambrelMM",
-     peers("play_cpu", PLAYERS + [TICKER])),
+     peers("play_cpu", PLAYERS + SKINNED + [TICKER])),
     ("play", "play_cpu_x", "  the X server meanwhile", "% core", "TambrelMM",
-     peers("play_cpu_x", PLAYERS + [TICKER])),
+     peers("play_cpu_x", PLAYERS + SKINNED + [TICKER])),
     ("play", "play_cpu_sound", "  the sound server meanwhile", "% core", "TambrelMM",
-     peers("play_cpu_sound", PLAYERS)),
+     peers("play_cpu_sound", PLAYERS + SKINNED)),
     ("play", "play_cpu_all", "  player + X + sound server", "% core", "TambrelMM",
-     peers("play_cpu_all", PLAYERS)),
+     peers("play_cpu_all", PLAYERS + SKINNED)),
+    ("play", "hidden_cpu", "  minimised (unmapped) / shown", "% core", "TambrelMM",
+     [("play_cpu", "TambrelMM", "shown")]),
+    ("play", "frame_instructions", "  instructions a marquee frame [6]", "instr", "TambrelMM",
+     peers("frame_instructions", [TICKER])),
     ("play", "play_mib", "memory playing, RSS", "MiB", "TambrelMM", peers("play_mib", PLAYERS)),
     ("play", "first_audio", "play -> first sound, player [2]", "ms", "TambrelMM",
      peers("first_audio", PLAYERS)),
@@ -103,6 +110,9 @@ FOOTNOTES = [
     "[3] one session, each song chosen in the Open dialog; the curve is noted below",
     "[4] bench_media_play: the wave-audio device alone, no window",
     "[5] process start -> first sound at the sink (the device's open included)",
+    "[6] user instructions (callgrind, X11, the player's display settings): TambrelMM a"
+    " marquee tick of bench_player_display --steps 300 (and a clock reading every third),"
+    " the title-moving window a frame of bench_player_ticker --frames 300",
     "cores: all, or 0,1 (the whole benchmark, servers included, pinned with taskset -c 0,1);"
     " load: one-minute load average; busy: % of those cores other processes kept busy",
     "ratio = Tambrel / anchor, both from the same runs; every figure is lower-is-better,"

@@ -8,8 +8,8 @@
 #include <formsrt/core/error.h>
 #include <formsrt/core/font.h>
 #include <formsrt/core/regularfile.h>
-#include <formsrt/core/settingsfile.h>
 #include <formsrt/core/textcodec.h>
+#include <formsrt/forms/accessible.h>
 #include <formsrt/forms/textbox.h>
 #include <formsrt/forms/timer.h>
 #include "subpixeltext.h"
@@ -30,8 +30,9 @@ namespace {
 constexpr double kInitialWidth = 5475;
 constexpr double kInitialHeight = 2400;
 const QString kLineBreak = QStringLiteral("\r\n");
-// The most LoadTextFromFile reads: what a stored property bag may hold.
-constexpr qint64 kMaxTextFileSize = formsrt::kMaxSettingsSize;
+// The most LoadTextFromFile reads: as much as the run time lets a stored
+// property bag hold.
+constexpr qint64 kMaxTextFileSize = 16 * 1024 * 1024;
 
 // Colours travel as 32-bit integers; system colours have the top bit set.
 Variant colorValue(OleColor color) {
@@ -167,6 +168,15 @@ zykScroller::Private::Private(zykScroller* owner)
     txtGotFocus->setLocked(true);
     txtGotFocus->setText(QStringLiteral("Text1"));
     txtGotFocus->move(-4000, 1680, 375, 375);
+    // The box holds the focus where nobody sees it: the control shows the
+    // focus around itself and is read as the text it shows, by the name its
+    // host gives it.
+    QObject::connect(txtGotFocus, &formsrt::Control::gotFocus, txtGotFocus,
+                     [this] { q->setShowsFocus(true); });
+    QObject::connect(txtGotFocus, &formsrt::Control::lostFocus, txtGotFocus,
+                     [this] { q->setShowsFocus(false); });
+    formsrt::accessible::readAs(txtGotFocus->widget(), q->surface(),
+                                [this] { return txtCredits->text(); });
 
     tmrScroll->setEnabled(false);
     tmrScroll->setInterval(50);

@@ -10,7 +10,8 @@
 #           status updates and the animation page together, SDL's PulseAudio
 #           output), and of a bare window only moving a title as the marquee
 #           does (the floor of any display at the marquee's rate); memory;
-#           play -> first sound; wake-ups while paused and after Stop; Play
+#           play -> first sound; the player's CPU minimised beside shown;
+#           wake-ups while paused and after Stop; Play
 #           after Pause and after Stop -> first sound; File, Exit after
 #           playing -> process gone
 #   grow    the 10-second file beside the 10-minute one: CPU and memory, and
@@ -55,6 +56,7 @@ program() {
     bare) echo "$build/bin/bench_player_bare" ;;
     reference) echo "$build/bin/bench_player_reference" ;;
     ticker) echo "$build/bin/bench_player_ticker" ;;
+    *-skins) command -v "${1%-skins}" ;;
     *) command -v "$1" ;;
     esac
 }
@@ -130,12 +132,71 @@ play_cpu() {
     sample play_mib "$1" "$(rss_mib $pid)"
 }
 
+# hidden_cpu: the player's CPU over the next $seconds with its window taken
+# off the screen as a window manager minimises it (unmapped; the display has
+# no window manager), then shown again.
+hidden_cpu() {
+    local win me
+    win=$(xdotool search --onlyvisible --pid $pid | head -1)
+    xdotool windowunmap --sync "$win"
+    sleep 0.5
+    capture_stop
+    keepalive_stop
+    read -r me < <(cpu_shares "$seconds" $pid)
+    keepalive_start
+    xdotool windowmap --sync "$win"
+    sleep 0.3
+    sample hidden_cpu TambrelMM "$me"
+}
+
 # A first run of each, not measured: caches, and the settings every later
 # run starts from.
-for who in TambrelMM reference bare ticker $peers; do
+# The desktop players again in their skinned UIs with the title scrolling,
+# the like of the player's marquee (qmmp-skins, audacious-skins).
+skinned=""
+for p in $peers; do skinned="$skinned $p-skins"; done
+for who in TambrelMM reference bare ticker $peers $skinned; do
     launch "$who" && shown "$who" && sleep 1 && quit
     settle_env "$who"
 done
+# skins_settings WHO: the settings its first run left, with the skinned UI,
+# the title scrolling and no visualisation.
+skins_settings() {
+    python3 - "$bench_work/env/$1.settled" "$1" <<'PY'
+import pathlib, re, sys
+root, who = pathlib.Path(sys.argv[1]), sys.argv[2]
+def ini(path, values):
+    text = path.read_text() if path.exists() else ""
+    for section, key, value in values:
+        head = "[%s]" % section
+        if head not in text:
+            text += "\n%s\n" % head
+        body = re.compile(r"(\[%s\]\n)((?:(?!\[).*\n?)*)" % re.escape(section))
+        m = body.search(text)
+        lines = [l for l in m.group(2).splitlines() if l and not l.startswith(key + "=")]
+        lines.append("%s=%s" % (key, value))
+        text = text[:m.start()] + m.group(1) + "\n".join(lines) + "\n\n" + text[m.end():]
+    path.write_text(text)
+if who == "qmmp-skins":
+    ini(root / "home/.qmmp/qmmprc", [("Ui", "current_plugin", "skinned"),
+                                     ("Skinned", "autoscroll", "true")])
+elif who == "audacious-skins":
+    ini(root / "config/audacious/config", [("skins", "autoscroll_songname", "TRUE"),
+                                           ("skins", "vis_type", "3")])
+    registry = root / "config/audacious/plugin-registry"
+    out, iface = [], ""
+    for line in registry.read_text().splitlines():
+        if line.startswith("iface "):
+            iface = line.rsplit("/", 1)[-1]
+        # Its Winamp interface for GTK and for Qt, whichever it runs in.
+        if line.startswith("enabled ") and iface in ("qtui.so", "gtkui.so", "skins.so",
+                                                     "skins-qt.so"):
+            line = "enabled %d" % iface.startswith("skins")
+        out.append(line)
+    registry.write_text("\n".join(out) + "\n")
+PY
+}
+for who in $skinned; do skins_settings "$who"; done
 
 if wanted launch; then
     for i in $(seq "$runs"); do
@@ -143,10 +204,10 @@ if wanted launch; then
         load_mark
         for who in TambrelMM reference bare $peers; do
             fresh_env "$who"
-            t0=$(now_us)
-            launch "$who"
+            rm -f "$w/exec"
+            BENCH_EXEC_MARK=$w/exec launch "$who"
             shown "$who"
-            sample launch_ms "$who" "$(ms_since "$t0")"
+            sample launch_ms "$who" "$(ms_since "$(cat "$w/exec")")"
             sleep 0.5
             sample idle_wakeups "$who" "$(wakeups $pid 1.5)"
             [ "$who" != TambrelMM ] || woken "idle before any play"
@@ -168,7 +229,7 @@ if wanted play; then
     for i in $(seq "$runs"); do
         say "player: CPU over ${seconds} s of the 10-minute file, run $i of $runs"
         load_mark
-        for who in TambrelMM $peers; do
+        for who in TambrelMM $peers $skinned; do
             fresh_env "$who"
             if [ "$who" = TambrelMM ]; then
                 launch TambrelMM
@@ -185,6 +246,7 @@ if wanted play; then
             sleep 1
             play_cpu "$who"
             [ "$who" = TambrelMM ] || { quit; continue; }
+            hidden_cpu
             bar pause
             sleep 2.2
             sample paused_wakeups TambrelMM "$(wakeups $pid 1.5)"
@@ -215,6 +277,23 @@ if wanted play; then
         quit
         load_sample play
     done
+fi
+
+# Instructions a frame, which the machine's load does not change: a marquee
+# tick of the player's window (bench_player_display: one tick, and a clock
+# reading every third) beside a frame of the title-moving window.
+if wanted play && command -v valgrind >/dev/null; then
+    say "player: instructions a frame (callgrind)"
+    frame_cost() {
+        env QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 QT_NO_GLIB=1 SDL_AUDIODRIVER=dummy \
+            valgrind --tool=callgrind --toggle-collect="$1" --callgrind-out-file="$w/cg.$2" \
+            "${@:3}" >>"$w/$2.log" 2>&1
+        awk -v n=300 '/^summary:/ {printf "%.0f", $2 / n}' "$w/cg.$2"
+    }
+    sample frame_instructions TambrelMM \
+        "$(frame_cost '*displayStep*' display "$build/bin/bench_player_display" --steps 300)"
+    sample frame_instructions ticker \
+        "$(frame_cost '*Strip::step*' ticker "$build/bin/bench_player_ticker" --frames 300)"
 fi
 
 if wanted grow; then

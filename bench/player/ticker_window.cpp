@@ -3,6 +3,8 @@
 // does, at its rate (a tick every 16 ms, the timer's resolution) and step
 // (25 twips, 1.67 px, here 2 px), each tick repainting where the title was
 // and where it is, at once. Nothing else runs: no sound, no clock, no page.
+// It runs with the player's settings, so it is the floor of the player's
+// own display. With --frames N it ends after N ticks.
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -14,7 +16,8 @@ namespace {
 
 class Strip : public QWidget {
 public:
-    explicit Strip(QWidget* parent) : QWidget(parent) {
+    // After frames ticks (0: never), the program ends.
+    Strip(QWidget* parent, int frames) : QWidget(parent), frames_(frames) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         const QString title = QStringLiteral("Long Song");
         const QFontMetrics metrics(font());
@@ -37,25 +40,39 @@ private:
     QRect shown() const {
         return QRect(QPoint(left_, (height() - title_.height()) / 2), title_.size());
     }
-    void step() {
+    // Kept apart so that an instruction count can take a frame alone:
+    //   valgrind --tool=callgrind --toggle-collect='*Strip::step*'
+    [[gnu::noinline]] void step() {
         const QRect was = shown();
         left_ = left_ <= -title_.width() ? width() : left_ - 2;
         repaint((was | shown()) & rect());
+        if (frames_ > 0 && ++ticks_ == frames_)
+            QApplication::quit();
     }
 
     QImage title_;
     QTimer timer_;
     int left_ = 0;
+    int frames_ = 0;
+    int ticks_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The player's own settings (Wave/main.cpp): frames over the display
+    // connection, Qt's own event dispatcher.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Ticker"));
     window.resize(456, 176);
-    auto* strip = new Strip(&window);
+    const QStringList args = QApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--frames"));
+    auto* strip = new Strip(&window, at >= 0 ? args.value(at + 1).toInt() : 0);
     strip->setGeometry(8, 100, 440, 22);
     window.show();
     return QApplication::exec();

@@ -15,9 +15,9 @@
 #include <formsrt/forms/messagebox.h>
 #include <formsrt/forms/picturebox.h>
 #include <formsrt/forms/textbox.h>
+#include <tambrel/media/wavedevice.h>
 #include "commandline.h"
 #include "identity.h"
-#include "media/wavedevice.h"
 #include "playerwindow.h"
 
 using namespace tambrel::test;
@@ -41,6 +41,7 @@ struct ParseCase {
     std::optional<int> exitStatus;
     QStringList inText;
     QString file;  // relative to the current folder; empty: none
+    bool newInstance = false;
 };
 
 class CommandLineParse : public PlayerCommandLine, public testing::WithParamInterface<ParseCase> {};
@@ -52,6 +53,7 @@ TEST_P(CommandLineParse, GivesTheFileOrTheStatusAndText) {
     for (const QString& part : c.inText)
         EXPECT_TRUE(line.text.contains(part)) << line.text.toStdString();
     EXPECT_EQ(line.file, c.file.isEmpty() ? QString() : QDir::current().absoluteFilePath(c.file));
+    EXPECT_EQ(line.newInstance, c.newInstance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"song.wav"}, std::nullopt, {}, "song.wav"},
                     ParseCase{{"/music/My Song.wav"}, std::nullopt, {}, "/music/My Song.wav"},
                     ParseCase{{"--", "--odd name.wav"}, std::nullopt, {}, "--odd name.wav"},
-                    ParseCase{{"--help"}, 0, {"[options] [FILE]", "--version"}, {}},
+                    ParseCase{{"--new-instance", "song.wav"}, std::nullopt, {}, "song.wav", true},
+                    ParseCase{{"--new-instance"}, std::nullopt, {}, {}, true},
+                    ParseCase{
+                        {"--help"}, 0, {"[options] [FILE]", "--version", "--new-instance"}, {}},
                     ParseCase{{"-h"}, 0, {"[FILE]"}, {}},
                     ParseCase{{"--version"}, 0, {"TambrelMM " TAMBREL_VERSION}, {}},
                     ParseCase{{"--loud"}, 2, {"loud", "[FILE]"}, {}},
@@ -68,21 +73,63 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"a.wav", "b.wav"}, 2, {"one file at most"}, {}}));
 
 // The program itself: help and version go to the standard output and end
-// it at once with status 0, before any window, with no display to be had.
-TEST_F(PlayerCommandLine, TheProgramPrintsHelpAndVersionAndEnds) {
+// it at once with status 0, a wrong line goes to the standard error with the
+// usage and status 2, before any window, with no display to be had and with
+// one; Qt's own options are left to Qt.
+TEST_F(PlayerCommandLine, TheProgramAnswersItsCommandLineWithOrWithoutADisplay) {
+    struct Run {
+        QStringList arguments;
+        int status;
+        const char* says;  // on the standard output for 0, the error otherwise
+    };
+    const Run runs[] = {
+        {{"--help"}, 0, "[FILE]"},
+        {{"--version"}, 0, "TambrelMM " TAMBREL_VERSION},
+        {{"--bogus"}, 2, "bogus"},
+        {{"-bogus", "song.wav"}, 2, "[FILE]"},
+        {{"-platform", "offscreen", "--version"}, 0, "TambrelMM " TAMBREL_VERSION},
+        {{"-style=fusion", "--loud"}, 2, "loud"},
+    };
     QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         noDisplay.remove(QString::fromLatin1(name));
-    for (const char* option : {"--help", "--version"}) {
-        QProcess program;
-        program.setProcessEnvironment(noDisplay);
-        program.start(binDir() + "/TambrelMM", {QString::fromLatin1(option)});
-        ASSERT_TRUE(program.waitForFinished(60000)) << option;
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
-        EXPECT_EQ(program.exitCode(), 0) << option;
-        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-        EXPECT_TRUE(out.contains(QStringLiteral("TambrelMM"))) << option << out.toStdString();
+    QProcessEnvironment offscreen = noDisplay;
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QProcessEnvironment& env : {noDisplay, offscreen}) {
+        for (const Run& run : runs) {
+            const std::string what = (env.contains("QT_QPA_PLATFORM") ? "offscreen: " : "none: ") +
+                                     run.arguments.join(' ').toStdString();
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.start(binDir() + "/TambrelMM", run.arguments);
+            ASSERT_TRUE(program.waitForFinished(60000)) << what;
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
+            EXPECT_EQ(program.exitCode(), run.status) << what;
+            const QString said = QString::fromLocal8Bit(
+                run.status == 0 ? program.readAllStandardOutput() : program.readAllStandardError());
+            EXPECT_TRUE(said.contains(QString::fromLatin1(run.says))) << what << said.toStdString();
+        }
     }
+}
+
+TEST(ToolkitOptions, AreLeftOutOfTheLineJudgedBeforeTheDisplay) {
+    struct Case {
+        QStringList arguments;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {{"TambrelMM"}, {"TambrelMM"}},
+        {{"TambrelMM", "-platform", "wayland", "a.wav"}, {"TambrelMM", "a.wav"}},
+        {{"TambrelMM", "--platform", "xcb", "--bogus"}, {"TambrelMM", "--bogus"}},
+        {{"TambrelMM", "-style=fusion", "-reverse", "-h"}, {"TambrelMM", "-h"}},
+        {{"TambrelMM", "-stylesheet", "a.qss", "-display", ":1"}, {"TambrelMM"}},
+        {{"TambrelMM", "--", "b.wav"}, {"TambrelMM", "--", "b.wav"}},
+        {{"TambrelMM", "-platformer", "c.wav"}, {"TambrelMM", "-platformer", "c.wav"}},
+        {{"TambrelMM", "reverse"}, {"TambrelMM", "reverse"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tambrel::withoutToolkitOptions(c.arguments), c.kept)
+            << c.arguments.join(' ').toStdString();
 }
 
 // A file name whose bytes are no UTF-8 cannot be carried as a text and

@@ -1,6 +1,6 @@
-#include "dialogs/commondialog.h"
+#include <tambrel/dialogs/commondialog.h>
 
-#include "dialogs/filefilter.h"
+#include <tambrel/dialogs/filefilter.h>
 #include "opendialog.h"
 
 #include <malloc.h>

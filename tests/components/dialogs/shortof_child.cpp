@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dialogs/commondialog.h"
+#include <tambrel/dialogs/commondialog.h>
 
 namespace {
 
