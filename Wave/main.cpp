@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -38,14 +37,17 @@ std::optional<tambrel::CommandLine> answerBeforeDisplay(int& argc, char** argv) 
     return std::nullopt;
 }
 
-// What the player takes running, with the Open dialog open and a song
-// playing (measured: 18 descriptors and 10 threads of its own), with a
-// margin, beside the threads Qt's pool starts for drawing. Short of it, Qt
-// aborts inside GLib or waits for ever on a thread that never started; the
-// player says so and ends instead.
+// What the player takes running, a song playing (measured: 18 descriptors
+// and 10 threads of its own), with a margin, and what the Open dialog takes
+// besides: checked once, here, so that no press of a button later ends the
+// program. The same on every machine, whatever its number of cores. Short
+// of it, Qt aborts inside GLib or waits for ever on a thread that never
+// started; the player says so and ends instead.
 QString missingResources() {
-    const int threads = QThread::idealThreadCount() + 12;
-    return tambrel::dialogs::missingResources({32, threads, std::size_t{64} << 20});
+    using tambrel::dialogs::kOpenDialogNeeds;
+    return tambrel::dialogs::missingResources({32 + kOpenDialogNeeds.descriptors,
+                                               12 + kOpenDialogNeeds.threads,
+                                               (std::size_t{64} << 20) + kOpenDialogNeeds.memory});
 }
 
 // A file named by bytes that are no text in the system's encoding could not

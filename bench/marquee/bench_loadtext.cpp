@@ -5,11 +5,14 @@
 //
 // LoadTextFromFile/<lines>/<direction>: a 5 MB file, of 50-character lines
 // (lines = 1) or one line (lines = 0), loaded into a shown instance
-// scrolling up (1) or left (3). BagText/<direction>: a stored bag whose
-// Text is 10 MiB of lines, read and shown.
+// scrolling up (1) or left (3); the counter call_ms is the call alone,
+// then_events_ms the events it leaves (the text drawn).
+// BagText/<direction>: a stored bag whose Text is 10 MiB of lines, read and
+// shown.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -64,8 +67,12 @@ void LoadTextFromFile(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
         const Variant arg(path);
+        QElapsedTimer call;
+        call.start();
         site->call(id::kLoadTextFromFile, std::span(&arg, 1));
+        state.counters["call_ms"] = double(call.elapsed());
         QApplication::processEvents();
+        state.counters["then_events_ms"] = double(call.elapsed()) - state.counters["call_ms"];
     }
 }
 BENCHMARK(LoadTextFromFile)

@@ -1,18 +1,15 @@
 #include <tambrel/dialogs/commondialog.h>
 
 #include <tambrel/dialogs/filefilter.h>
-#include <tambrel/dialogs/resources.h>
 #include "opendialog.h"
 
 #include <malloc.h>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QWidget>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tambrel::dialogs {
 
@@ -165,18 +162,6 @@ DialogError CommonDialog::showOpen() {
         return d->fail(DialogError::BadMaxFileSize,
                        QStringLiteral("MaxFileSize: %1").arg(d->maxFileSize));
 
-    if (const QString missing = missingResources(kOpenDialogNeeds); !missing.isEmpty()) {
-        // Nothing the program does next can be relied on, a box neither:
-        // without descriptors its window waits for ever on the display's
-        // shared memory, and without threads its painting on Qt's drawing
-        // threads. The reason goes to the standard error, and the program ends.
-        d->fail(DialogError::NoResources, missing);
-        std::fprintf(stderr, "%s\n", qPrintable(d->errorMessage));
-        std::fflush(stderr);
-        QCoreApplication::exit(EXIT_FAILURE);
-        return d->error;
-    }
-
     const HeapTrimmedAfter trimmed;
     OpenDialog dialog(d->owner, d->has(PathMustExist));
     dialog.setIconProvider(&d->icons);
@@ -189,6 +174,14 @@ DialogError CommonDialog::showOpen() {
 
     const QStringList names = dialog.selectedFiles();
     for (const QString& name : names) {
+        // The dialog lists a name whose bytes are no text with replacement
+        // characters in their place; no file is found by that text.
+        if (name.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(name)) {
+            d->fail(DialogError::NameNotRepresentable, name);
+            showWarning(d->owner, dialog.windowTitle(),
+                        dialogErrorText(DialogError::NameNotRepresentable, elided(name)));
+            return d->error;
+        }
         if (name.size() > d->maxFileSize) {
             // The host may take the empty name for no choice at all; the user
             // is told why the name was refused.

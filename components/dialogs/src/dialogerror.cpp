@@ -14,10 +14,10 @@ QString reason(DialogError error) {
             return QStringLiteral("The maximum file name length must be at least 1.");
         case DialogError::NameTooLong:
             return QStringLiteral("The chosen file name is longer than the maximum length.");
-        case DialogError::NoResources:
+        case DialogError::NameNotRepresentable:
             return QStringLiteral(
-                "The Open dialog cannot be shown: the program is short of system resources, "
-                "and ends.");
+                "The chosen file's name is not valid text in this system's encoding; the file "
+                "cannot be opened by its name. Rename it.");
     }
     return QStringLiteral("Unknown error.");
 }

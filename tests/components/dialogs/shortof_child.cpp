@@ -1,9 +1,8 @@
-// The Open dialog shown by a process short of a resource, as the player
-// shows it: `shortof_child files` leaves two file descriptors free,
-// `shortof_child threads` leaves too little address space for the dialog's
-// threads. A user answers every box with OK and cancels the dialog; each box
-// is written to the standard output. Exits with the application's status.
-#include <fcntl.h>
+// The Open dialog shown by a process whose address space is limited to
+// what it uses now and `shortof_child <MiB>` more, as a tight limit leaves a
+// running player. A user cancels the dialog and answers every box with OK;
+// each is written to the standard output, and so is the dialog's return.
+// Exits with the application's status.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,33 +12,22 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
 #include <tambrel/dialogs/commondialog.h>
 
 namespace {
 
-bool limit(int resource, rlim_t value) {
-    rlimit l{};
-    getrlimit(resource, &l);
-    l.rlim_cur = value;
-    return setrlimit(resource, &l) == 0;
-}
-
-// The lowest free descriptor, and two more.
-bool leaveTwoDescriptors() {
-    const int fd = ::open("/dev/null", O_RDONLY);
-    ::close(fd);
-    return fd >= 0 && limit(RLIMIT_NOFILE, rlim_t(fd) + 2);
-}
-
-// The address space in use now, and 4 MiB more: less than one thread's stack.
-bool leaveNoRoomForThreads() {
+// The address space in use now, and room MiB more.
+bool leaveRoom(long room) {
     QFile statm("/proc/self/statm");
     if (!statm.open(QIODevice::ReadOnly))
         return false;
     const long pages = statm.readAll().split(' ').value(0).toLong();
-    return pages > 0 && limit(RLIMIT_AS, rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (4 << 20));
+    rlimit l{};
+    getrlimit(RLIMIT_AS, &l);
+    l.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(room) << 20);
+    return pages > 0 && setrlimit(RLIMIT_AS, &l) == 0;
 }
 
 }  // namespace
@@ -57,18 +45,21 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             box->accept();
         } else if (auto* open = qobject_cast<QFileDialog*>(modal)) {
+            std::printf("dialog shown\n");
+            std::fflush(stdout);
             open->reject();
         }
     });
     user.start(20);
-    const bool files = argc > 1 && std::strcmp(argv[1], "files") == 0;
-    if (!(files ? leaveTwoDescriptors() : leaveNoRoomForThreads())) {
+    if (argc < 2 || !leaveRoom(std::atol(argv[1]))) {
         std::perror("setrlimit");
         return 2;
     }
     QTimer::singleShot(0, &dialog, [&] {
-        if (dialog.showOpen() != tambrel::dialogs::DialogError::NoResources)
-            QCoreApplication::exit(0);
+        const auto error = dialog.showOpen();
+        std::printf("returned %d\n", static_cast<int>(error));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
     });
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
-// A process short of file descriptors or of room for threads gets a clear
-// message from the Open dialog on the standard error, and ends with a
-// non-zero status: no abort, no undefined behaviour, no hang.
+// A press of the button that opens the dialog never ends the program: what
+// the dialog takes is checked when the program starts. A process whose
+// address space is limited to a little more than it uses, as a tight limit
+// leaves a running player, gets the dialog, and goes on after it.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -8,38 +9,26 @@
 
 namespace {
 
-struct Shortage {
-    const char* resource;
-    const char* reason;
-};
-
-class ShortOf : public testing::TestWithParam<Shortage> {};
-
-TEST_P(ShortOf, TheDialogSaysWhyAndTheProgramEnds) {
+TEST(ShortOf, ATightAddressSpaceStillShowsTheDialogAndTheProgramGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
-    if (std::string(GetParam().resource) == "threads")
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
 #endif
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
-    child.start(qEnvironmentVariable("DIALOGS_SHORTOF_CHILD"), {GetParam().resource});
+    // Room for the dialog's own threads and data (about 32 MiB), not for
+    // the 64 MiB a check taking four threads and 32 MiB on top would want.
+    child.start(qEnvironmentVariable("DIALOGS_SHORTOF_CHILD"), {QStringLiteral("48")});
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForFinished(60000)) << "the program hung";
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(child.readAllStandardError());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(child.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains("short of system resources")) << err.toStdString();
-    EXPECT_TRUE(err.contains(GetParam().reason)) << err.toStdString();
-    // No window at all: a box could wait for ever on what is short.
+    EXPECT_EQ(child.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("dialog shown")) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("returned 0")) << out.toStdString();
     EXPECT_FALSE(out.contains("box:")) << out.toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(Resources, ShortOf,
-                         testing::Values(Shortage{"files", "can open no more files"},
-                                         Shortage{"threads", "can start no more threads"}),
-                         [](const auto& shortage) { return std::string(shortage.param.resource); });
 
 }  // namespace

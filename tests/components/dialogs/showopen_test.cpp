@@ -1,7 +1,9 @@
 #include <tambrel/dialogs/commondialog.h>
 #include "modal_answer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -139,6 +141,32 @@ TEST_F(ShowOpenTest, PathMustExistRefusesANameInAMissingFolder) {
     EXPECT_EQ(warningFormat, Qt::PlainText);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(dialog.fileName(), folder.filePath("new song.wav"));
+}
+
+// A file whose name is no UTF-8 is listed with replacement characters in
+// place of its bytes; choosing it is refused with a message, not taken as a
+// name that opens nothing.
+TEST_F(ShowOpenTest, ANameThatIsNoTextInTheSystemsEncodingIsRefusedAndSaidSo) {
+    for (const QByteArray& name : {QByteArray("\xff\xfe\x80name.wav"), QByteArray("caf\xe9.wav")}) {
+        const QByteArray path = QFile::encodeName(folder.path()) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        QString warning;
+        ModalAnswer<QFileDialog> answer([&](QFileDialog& d) {
+            ASSERT_TRUE(typeFileName(d, QFile::decodeName(path)));
+            static_cast<QDialog&>(d).accept();
+        });
+        // Shown once the dialog has closed.
+        ModalAnswer<QMessageBox> refusal([&](QMessageBox& box) {
+            warning = box.text();
+            box.accept();
+        });
+        EXPECT_EQ(dialog.showOpen(), DialogError::NameNotRepresentable);
+        ASSERT_TRUE(answer.seen());
+        EXPECT_TRUE(warning.contains(QLatin1String("not valid text"))) << warning.toStdString();
+        EXPECT_TRUE(dialog.fileName().isEmpty()) << dialog.fileName().toStdString();
+    }
 }
 
 // A new icon is a new entry in Qt's pixmap cache, kept for as long as the

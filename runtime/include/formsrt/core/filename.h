@@ -17,11 +17,12 @@ namespace formsrt {
 FORMSRT_EXPORT std::optional<QString> decodeFileName(const QByteArray& name);
 
 // The name for a message: its valid characters, and each byte that is none
-// as `\xNN`.
+// as `\xNN` (two hexadecimal digits).
 FORMSRT_EXPORT QString printableFileName(const QByteArray& name);
 
-// "The file name "<printable>" cannot be represented in this system's
-// encoding", for a name decodeFileName refuses.
+// The message for a name decodeFileName refuses: "The file name ... cannot
+// be represented in this system's encoding", with the name as
+// printableFileName gives it.
 FORMSRT_EXPORT QString unrepresentableFileName(const QByteArray& name);
 
 }  // namespace formsrt

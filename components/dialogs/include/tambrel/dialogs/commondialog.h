@@ -70,10 +70,8 @@ public:
     // stays in error() and errorMessage() until the next call. On an error
     // of the settings the dialog is not shown.
     //
-    // A process short of what the dialog takes (file descriptors, threads)
-    // gets NoResources: the reason goes to the standard error (a box could
-    // not be relied on to show), and the application's event loops are told
-    // to end with status 1.
+    // What the dialog takes (kOpenDialogNeeds) is checked once, when the
+    // program starts; a press of a button never ends the program.
     //
     // A typed name of a file that does not exist is taken unless FileMustExist
     // is set. Qt's dialog takes such names only one at a time, so

@@ -11,7 +11,8 @@ enum class DialogError {
     BadFilter = 1,       // a Filter description with no pattern after it
     BadMaxFileSize = 2,  // a MaxFileSize below 1
     NameTooLong = 3,     // the chosen name is longer than MaxFileSize characters
-    NoResources = 4,     // the process is short of what the dialog takes (fatal)
+    // 4 is no longer given.
+    NameNotRepresentable = 5,  // the chosen file's name is no text in the system's encoding
 };
 
 // The user-facing text of an error; `detail` names what was wrong (the
