@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include <formsrt/core/error.h>
@@ -10,6 +11,7 @@
 #include <formsrt/core/units.h>
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/focusoverlay.h>
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/messagebox.h>
@@ -25,8 +27,10 @@
 #include <tambrel/media/mmcontrol.h>
 #include <zykScroller/ids.h>
 #include <zykScroller/scroller.h>
+#include "filedrop.h"
 #include "progress.h"
 #include "resources.h"
+#include "seekbar.h"
 #include "songtext.h"
 
 namespace tambrel {
@@ -76,7 +80,12 @@ constexpr ui::Label kLblTitle{.name = "lblTitle",
                               .access = {.description = "The song's title"}};
 // Created by class id once the others are (createMarquee()).
 constexpr ui::Hosted kLblScroll1{
-    .name = "lblScroll1", .at = {1080, 0, 4680, 735}, .visible = false, .access = {.tabIndex = 2}};
+    .name = "lblScroll1",
+    .at = {1080, 0, 4680, 735},
+    .visible = false,
+    .access = {.tabIndex = 2,
+               .name = "Song title",
+               .description = "The song's title, scrolling while the song plays"}};
 constexpr ui::PictureButton kCmdDeviceWave{
     .name = "cmdDeviceWave",
     .at = {6000, 0, 735, 705},
@@ -135,7 +144,10 @@ constexpr ui::PictureBox kPicture1{.name = "Picture1",
                                    .access = {.tabIndex = 4}};
 // On Picture1.
 constexpr ui::Hosted kWebBrowser1{
-    .name = "WebBrowser1", .at = {0, 0, 1095, 1335}, .visible = false};
+    .name = "WebBrowser1",
+    .at = {0, 0, 1095, 1335},
+    .visible = false,
+    .access = {.name = "Playback animation", .description = "Moves while the song plays"}};
 
 formsrt::PropertyBag storedMarqueeBag() {
     QFile file(QStringLiteral(":/frmTambrelMM/lblScroll1.bag"));
@@ -151,10 +163,11 @@ struct frmTambrelMM::Private {
     std::unique_ptr<formsrt::ole::OleControlSite> marquee;
     std::unique_ptr<dialogs::CommonDialog> dialog;
     Control* browser = nullptr;  // WebBrowser1 as placed inside Picture1
+    SeekBar* seekBar = nullptr;  // hsbPosition as the way through the song
 };
 
 frmTambrelMM::frmTambrelMM(formsrt::Form& about)
-    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr}) {
+    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr, nullptr}) {
     setUpWindow();
     createControls();
     createMarquee();
@@ -196,8 +209,12 @@ void frmTambrelMM::createControls() {
     ui.Picture1 = ui::add(*this, kPicture1);
     ui.WebBrowser1 = new browser::WebBrowser;
     d->browser = ui::add(*ui.Picture1->inner(), kWebBrowser1, ui.WebBrowser1);
+    // The page covers the browser and its frame clips it: the focus shows
+    // around the part that shows. The frame belongs to the browser.
+    new formsrt::FocusOverlay(ui.WebBrowser1);
     d->dialog = std::make_unique<dialogs::CommonDialog>(window());
     ui.cdlCommon = d->dialog.get();
+    d->seekBar = new SeekBar(*ui.hsbPosition, *ui.MMControl1);
 }
 
 // The marquee is created from its module by class id and reads the window's
@@ -254,6 +271,12 @@ void frmTambrelMM::connectEvents() {
             &frmTambrelMM::MMControl1_StatusUpdate);
     connect(ui.myAbout, &formsrt::MenuItem::clicked, this, &frmTambrelMM::myAbout_Click);
     connect(ui.MyExit, &formsrt::MenuItem::clicked, this, &frmTambrelMM::MyExit_Click);
+    // A file dropped on the window is taken as the command line's is, while
+    // the window is loaded.
+    connect(new FileDrop(*window()), &FileDrop::dropped, this, [this](const QString& path) {
+        if (ui.MMControl1)
+            chooseAndPlay(path);
+    });
 }
 
 // The controls and the device belong to the window, so unloading it, by Exit
@@ -271,6 +294,7 @@ void frmTambrelMM::releaseControls() {
         control->deleteLater();
     d->dialog.reset();
     d->browser = nullptr;
+    d->seekBar = nullptr;  // goes with the position bar
     ui = Ui{.myFile = ui.myFile, .myAbout = ui.myAbout, .MyExit = ui.MyExit};
 }
 
@@ -383,14 +407,18 @@ void frmTambrelMM::MMControl1_StatusUpdate() {
     ui.lblTimeRun->setCaption(QStringLiteral("Elapsed Time ") + QStringLiteral(" ") +
                               FormatTime(ui.MMControl1->position()));
     const std::int32_t length = ui.MMControl1->length();
-    ui.hsbPosition->setValue(PercentPlayed(ui.MMControl1->position(), length));
+    d->seekBar->show(PercentPlayed(ui.MMControl1->position(), length));
 }
 
 void frmTambrelMM::myAbout_Click() {
     d->about.show();
 }
 
+// A quit from outside may come after the window has unloaded, its controls
+// gone, while the About window still shows: there is nothing left to close.
 void frmTambrelMM::MyExit_Click() {
+    if (!isLoaded())
+        return;
     ui.MMControl1->setCommand(QStringLiteral("close"));
     unload();
 }

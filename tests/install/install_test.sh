@@ -87,6 +87,29 @@ for f in include/formsrt/version.h include/formsrt/ole/host/olecontrolsite.h \
 done
 rm -rf "$work/component-runtime" "$work/component-development"
 
+step "installed into the system itself, the desktop and MIME databases are refreshed; staged, not"
+# Stand-ins for the two tools record how they were called.
+mkdir "$work/tools"
+for tool in update-desktop-database update-mime-database; do
+  printf '#!/bin/sh\necho "$(basename "$0") $*" >>"%s"\n' "$work/refreshed" >"$work/tools/$tool"
+  chmod +x "$work/tools/$tool"
+done
+system="$work/system"
+mkdir -p "$system/share/mime/packages"
+PATH="$work/tools:$PATH" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" --prefix "$system" \
+  --component runtime >"$work/install-system.log" ||
+  { cat "$work/install-system.log"; fail "cmake --install into a prefix failed"; }
+grep -qxF "update-desktop-database -q $system/share/applications" "$work/refreshed" ||
+  fail "the desktop database was not refreshed: $(cat "$work/refreshed" 2>/dev/null)"
+grep -qxF "update-mime-database $system/share/mime" "$work/refreshed" ||
+  fail "the MIME database was not refreshed: $(cat "$work/refreshed" 2>/dev/null)"
+rm -f "$work/refreshed"
+DESTDIR="$work/staged" PATH="$work/tools:$PATH" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" \
+  --prefix /usr --component runtime >"$work/install-staged.log" ||
+  { cat "$work/install-staged.log"; fail "cmake --install into a DESTDIR failed"; }
+[ ! -e "$work/refreshed" ] || fail "a staged install refreshed the databases: $(cat "$work/refreshed")"
+rm -rf "$system" "$work/staged"
+
 step "desktop entry, AppStream data, icons and manual pages"
 entry="$usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refused the desktop entry"

@@ -449,6 +449,9 @@ QString MMControl::errorMessage() const {
 const WaveDevice& MMControl::device() const {
     return d->device;
 }
+void MMControl::setVolume(double volume) {
+    d->device.setVolume(volume);
+}
 
 bool MMControl::press(MediaButton button) {
     if (!isEnabled(button))

@@ -1,11 +1,14 @@
 #include <formsrt/forms/app.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include <formsrt/core/units.h>
 #include <formsrt/gdi/gdi.h>
@@ -34,6 +37,58 @@ QString App::title() {
 
 int App::loadedFormCount() {
     return static_cast<int>(loadedForms().size());
+}
+
+namespace {
+// The `last` of an end under way, until it has run.
+std::optional<std::function<void()>>& pendingEnd() {
+    static std::optional<std::function<void()>> last;
+    return last;
+}
+
+// How often an end looks again whether the modal loops it closed have
+// returned.
+constexpr int kModalPollMs = 10;
+
+// Escape's effect on each modal window shown: a dialog is rejected, a menu
+// closed. Their loops end once control is back in them.
+void closeModalLoops() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+}
+
+void endStep() {
+    // The outermost loop is level 1; a modal loop nests inside it. A caller
+    // running no loop at all (a test) has nothing to close or end.
+    const int level = QThread::currentThread()->loopLevel();
+    if (level > 1) {
+        closeModalLoops();
+        QTimer::singleShot(kModalPollMs, App::instance(), endStep);
+        return;
+    }
+    const std::function<void()> last = *pendingEnd();
+    last();
+    pendingEnd().reset();
+    if (level == 1)
+        QCoreApplication::exit(0);
+}
+}  // namespace
+
+bool App::isEnding() {
+    return pendingEnd().has_value();
+}
+
+void endProgram(std::function<void()> last) {
+    if (pendingEnd())
+        return;
+    pendingEnd() = std::move(last);
+    emit App::instance()->ending();
+    QTimer::singleShot(0, App::instance(), endStep);
 }
 
 namespace {

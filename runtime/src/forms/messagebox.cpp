@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,12 @@ int MsgBox::show(const QString& prompt, int style, const QString& title) {
         defaultIndex > 2)
         raise(ErrorNumber::InvalidProcedureCall);
     const auto& buttons = buttonsOf(set);
+    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const Button& b) {
+        return b.first == QMessageBox::Cancel;
+    });
+    // A program ending from outside asks nobody: the answer is Escape's.
+    if (App::isEnding())
+        return hasCancel ? Cancel : buttons.front().second;
 
     QMessageBox box(iconOf(icon), title.isEmpty() ? App::title() : title, prompt,
                     QMessageBox::NoButton, QApplication::activeWindow());
@@ -65,7 +72,6 @@ int MsgBox::show(const QString& prompt, int style, const QString& title) {
     box.setStandardButtons(standard);
     if (static_cast<std::size_t>(defaultIndex) < buttons.size())
         box.setDefaultButton(buttons[static_cast<std::size_t>(defaultIndex)].first);
-    const bool hasCancel = standard.testFlag(QMessageBox::Cancel);
     box.setEscapeButton(hasCancel ? QMessageBox::Cancel : buttons.front().first);
     const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& [b, result] : buttons) {

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include <formsrt/core/error.h>
+#include <formsrt/forms/app.h>
 
 namespace formsrt {
 
@@ -18,7 +19,8 @@ namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
-// The pipe's write end, for the handler; -1 when no instance exists.
+// The pipe's write end, for the handler; -1 when no instance exists (a
+// signal then comes while the program ends, and adds nothing).
 volatile sig_atomic_t writeEnd = -1;
 // When the first quit signal came, in seconds of the monotonic clock; 0 for
 // none yet.
@@ -44,12 +46,20 @@ void onSignal(int signal) {
     errno = saved;
 }
 
+// A hang-up or an interrupt that the program was started to ignore (under
+// nohup, in a shell's background) stays ignored.
+bool leftAlone(int signal) {
+    if (signal == SIGTERM)
+        return false;
+    struct sigaction inherited {};
+    return ::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 struct QuitSignals::Private {
     std::function<void()> quit;
     std::array<int, 2> pipe{-1, -1};
-    std::array<struct sigaction, kSignals.size()> previous{};
     std::unique_ptr<QSocketNotifier> notifier;
     bool quitting = false;
 };
@@ -72,21 +82,23 @@ QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
                 continue;
             d->quitting = true;
             emit received(byte);
-            d->quit();
-            QCoreApplication::exit(0);
+            endProgram(d->quit);
         }
     });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &action, &d->previous[i]);
+    for (const int signal : kSignals) {
+        if (!leftAlone(signal))
+            ::sigaction(signal, &action, nullptr);
+    }
 }
 
+// The handler stays until the program exits: a signal repeated while it
+// ends (its windows, devices and libraries going) must not end it the
+// default way, half done, unless the end itself hangs.
 QuitSignals::~QuitSignals() {
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &d->previous[i], nullptr);
     writeEnd = -1;
     d->notifier.reset();
     ::close(d->pipe[0]);

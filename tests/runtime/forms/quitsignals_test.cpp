@@ -1,6 +1,7 @@
 // The quit signals end the event loop in order: the program's quit runs on
 // the user-interface thread, whichever thread the signal reached, and the
-// loop returns 0; the handlers in force before are back afterwards.
+// loop returns 0. Signals inherited ignored stay so; the handler stays until
+// the program exits.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <thread>
 
 #include <formsrt/forms/quitsignals.h>
@@ -58,39 +60,70 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
                                          Delivery{SIGHUP, false}, Delivery{SIGTERM, true},
                                          Delivery{SIGHUP, true}));
 
-int caught = 0;
-void countSignal(int) {
-    ++caught;
+// A hang-up or an interrupt the program was started to ignore (nohup, a
+// shell's background job) stays ignored: no quit, the disposition kept.
+class InheritedIgnored : public testing::TestWithParam<int> {};
+
+TEST_P(InheritedIgnored, StaysIgnored) {
+    const int signal = GetParam();
+    struct sigaction ignoring {};
+    ignoring.sa_handler = SIG_IGN;
+    sigemptyset(&ignoring.sa_mask);
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(signal, &ignoring, &before), 0);
+    int quits = 0;
+    {
+        QuitSignals catcher([&quits] { ++quits; });
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        ::raise(signal);
+        QTimer::singleShot(200, [] { QCoreApplication::exit(7); });
+        EXPECT_EQ(QApplication::exec(), 7);
+    }
+    EXPECT_EQ(quits, 0);
+    ::sigaction(signal, &before, nullptr);
 }
 
-TEST(QuitSignals, TheHandlersBeforeAreBackAfterwards) {
-    struct sigaction counting {};
-    counting.sa_handler = countSignal;
-    sigemptyset(&counting.sa_mask);
-    struct sigaction before {};
-    ASSERT_EQ(::sigaction(SIGHUP, &counting, &before), 0);
-    {
-        QuitSignals catcher([] {});
-    }
-    ::raise(SIGHUP);
-    EXPECT_EQ(caught, 1);
-    ::sigaction(SIGHUP, &before, nullptr);
+INSTANTIATE_TEST_SUITE_P(HangUpAndInterrupt, InheritedIgnored, testing::Values(SIGHUP, SIGINT));
+
+// The handler outlives the catcher until the program exits: a signal repeated
+// while the program ends is let go instead of ending it the default way.
+TEST(QuitSignalsDeathTest, ASignalAfterTheCatcherIsGoneIsLetGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            {
+                QuitSignals catcher([] {});
+            }
+            ::raise(SIGTERM);
+            ::raise(SIGINT);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // A program whose user-interface thread no longer answers still ends: the
 // same signal again, a while after the first went unanswered, ends it the
-// default way.
-TEST(QuitSignalsDeathTest, AnUnansweredSignalRepeatedLaterEndsTheProgram) {
+// default way, while the catcher lives and once it is gone.
+class QuitSignalsEscapeDeathTest : public testing::TestWithParam<bool> {};
+
+TEST_P(QuitSignalsEscapeDeathTest, AnUnansweredSignalRepeatedLaterEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool catcherLives = GetParam();
     EXPECT_EXIT(
         {
-            QuitSignals catcher([] {});
+            auto catcher = std::make_unique<QuitSignals>([] {});
             ::raise(SIGTERM);  // never taken up: no event loop runs
+            if (!catcherLives)
+                catcher.reset();
             std::this_thread::sleep_for(std::chrono::milliseconds(2100));
             ::raise(SIGTERM);
             std::exit(0);
         },
         testing::KilledBySignal(SIGTERM), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(CatcherLivesOrIsGone, QuitSignalsEscapeDeathTest, testing::Bool());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 #include <chrono>
+#include <functional>
 
 #include <formsrt/formsrt_export.h>
 
@@ -25,10 +26,18 @@ public:
     // Forms loaded now.
     static int loadedFormCount();
 
+    // Whether endProgram() is closing the program's modal loops, its `last`
+    // not run yet. Meanwhile a message box is not shown: it answers as its
+    // escape button would.
+    static bool isEnding();
+
 signals:
     // The last loaded form has unloaded; the application is told to quit
     // right after.
     void lastFormUnloaded();
+    // endProgram() was called: loops of the program's own that let events
+    // run (an animation, an effect) end early.
+    void ending();
 
 private:
     App() = default;
@@ -44,6 +53,16 @@ struct FORMSRT_EXPORT Screen {
     static int twipsPerPixelX();
     static int twipsPerPixelY();
 };
+
+// Ends the program from outside its windows (a quit signal, a desktop's
+// Quit). Every modal loop running (a dialog, a message box, a menu) is
+// closed as Escape closes it, and the calls that ran them are let return:
+// no object whose method waits in such a loop is destroyed under it. Once
+// only the outermost event loop runs, `last` runs there (the program's own
+// File, Exit) and every event loop ends with status 0. Always returns first:
+// the caller, as a bus call, is answered before the end begins. A call
+// while an end is under way adds nothing.
+FORMSRT_EXPORT void endProgram(std::function<void()> last);
 
 // Lets every pending event run, then returns at once.
 FORMSRT_EXPORT void doEvents();

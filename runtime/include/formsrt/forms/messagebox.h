@@ -31,7 +31,8 @@ struct FORMSRT_EXPORT MsgBox {
     // Shows the box and waits for the answer; the title defaults to
     // App::title(). A style outside the values above raises "Invalid
     // procedure call" (5). Closing the box answers Cancel where there is
-    // one, else the only button.
+    // one, else the only button; so does a box asked for while the program
+    // ends from outside (App::isEnding()), which is never shown.
     static int show(const QString& prompt, int style = OKOnly, const QString& title = {});
 };
 

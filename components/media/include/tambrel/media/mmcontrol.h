@@ -89,6 +89,8 @@ public:
 
     // The device behind the bar, for reading its state.
     const WaveDevice& device() const;
+    // Sets the output's volume (WaveDevice::setVolume), for the host.
+    void setVolume(double volume);
 
     // Presses `button` as a click does: its click event, then the bar's
     // action. False, and nothing happens, when the button is disabled.
