@@ -45,10 +45,10 @@ dpkg_root() {
 dpkg_root -i "${debs[@]}" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i failed"; }
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 libdir=$root/usr/lib/$multiarch
-dropin=$root/etc/xdg/formsrt/registry.d/libzykScroller.ini
+dropin=$root/etc/xdg/formsrt/registry.d/libzykScroller.so.ini
 grep -qx "%7BE606B6DF-25BE-45B4-A0CB-DDB91FAD7866%7D\\\\Module=/usr/lib/$multiarch/formsrt/libzykScroller.so" \
   "$dropin" || { cat "$dropin"; fail "the drop-in does not register the installed module"; }
-grep -qxF "/etc/xdg/formsrt/registry.d/libzykScroller.ini" "$root/var/lib/dpkg/info/zykscroller.conffiles" ||
+grep -qxF "/etc/xdg/formsrt/registry.d/libzykScroller.so.ini" "$root/var/lib/dpkg/info/zykscroller.conffiles" ||
   fail "the drop-in is no conffile of zykscroller"
 for script in "$root"/var/lib/dpkg/info/*.{preinst,postinst,prerm,postrm}; do
   [ ! -e "$script" ] || fail "a maintainer script: ${script#"$root"}"
