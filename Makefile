@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 PRESET ?= default
 
-.PHONY: setup configure build test bench run docs clean format
+.PHONY: setup configure build test bench run docs deb clean format
 
 # The base packages; a sanitizer or fuzzing preset needs the reliability list
 # too.
@@ -27,6 +27,12 @@ bench: build
 # The API documentation of the run time, in build/docs/html.
 docs: configure
 	@cmake --build --preset $(PRESET) --target docs
+
+# The Debian packages, built with debhelper and checked by lintian, in
+# build/deb/ (scripts/deb).
+deb:
+	@./scripts/bootstrap install
+	@./scripts/deb
 
 # Only what the player needs (the run time, the control module, the
 # components, the player, its page and sample songs): no test or benchmark.

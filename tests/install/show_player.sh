@@ -2,13 +2,14 @@
 # Starts the installed player on the current display, waits for its window
 # and checks that it loaded the run time and the control module from the
 # install tree, and that the window's class is the one its desktop entry
-# names, so docks group the window with the entry.
-# Usage: show_player.sh <player> <installed libdir> <desktop entry>
+# names, so docks group the window with the entry. Given a song, the player
+# is started on it, as the desktop entry starts it.
+# Usage: show_player.sh <player> <installed libdir> <desktop entry> [song]
 set -euo pipefail
-player=$1 libdir=$2 entry=$3
+player=$1 libdir=$2 entry=$3 song=${4:-}
 
 log=$(mktemp)
-"$player" >"$log" 2>&1 &
+"$player" ${song:+"$song"} >"$log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
 

@@ -1,80 +1,22 @@
 #include "gifwriter.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
+#include <gif_lib.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
-constexpr int kMaxCodes = 4096;  // LZW codes are at most 12 bits
-
-void putWord(QByteArray& out, int value) {
-    out.append(char(value & 0xff));
-    out.append(char((value >> 8) & 0xff));
+// giflib writes through this callback into the QByteArray it was opened with.
+int append(GifFileType* gif, const GifByteType* bytes, int length) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+    return length;
 }
 
-// Packs variable-width codes least significant bit first, as GIF wants.
-class BitPacker {
-public:
-    void put(int code, int width) {
-        buffer_ |= std::uint32_t(code) << bits_;
-        bits_ += width;
-        while (bits_ >= 8) {
-            bytes_.append(char(buffer_ & 0xff));
-            buffer_ >>= 8;
-            bits_ -= 8;
-        }
-    }
-
-    QByteArray finish() {
-        if (bits_ > 0)
-            bytes_.append(char(buffer_ & 0xff));
-        return bytes_;
-    }
-
-private:
-    QByteArray bytes_;
-    std::uint32_t buffer_ = 0;
-    int bits_ = 0;
-};
-
-QByteArray lzw(const std::vector<int>& indices, int minCodeSize) {
-    const int clear = 1 << minCodeSize;
-    const int end = clear + 1;
-    const int alphabet = 1 << minCodeSize;
-    // next[code * alphabet + index]: the code for that string plus one index, or 0.
-    std::vector<int> next(std::size_t(kMaxCodes) * alphabet, 0);
-    int nextCode = end + 1;
-    int width = minCodeSize + 1;
-    BitPacker out;
-    out.put(clear, width);
-
-    int prefix = indices.front();
-    for (std::size_t i = 1; i < indices.size(); ++i) {
-        const int k = indices[i];
-        int& slot = next[std::size_t(prefix) * alphabet + k];
-        if (slot != 0) {
-            prefix = slot;
-            continue;
-        }
-        out.put(prefix, width);
-        slot = nextCode;
-        // The decoder widens its codes one entry behind the encoder, so widen
-        // once the new entry no longer fits the current width.
-        if (nextCode == (1 << width) && width < 12)
-            ++width;
-        ++nextCode;
-        if (nextCode == kMaxCodes) {
-            out.put(clear, width);
-            std::fill(next.begin(), next.end(), 0);
-            nextCode = end + 1;
-            width = minCodeSize + 1;
-        }
-        prefix = k;
-    }
-    out.put(prefix, width);
-    out.put(end, width);
-    return out.finish();
+void check(int status, GifFileType* gif, const char* step) {
+    if (status != GIF_OK)
+        throw std::runtime_error(std::string(step) + ": " + GifErrorString(gif->Error));
 }
 
 }  // namespace
@@ -87,57 +29,55 @@ GifWriter::GifWriter(QSize size, QList<QRgb> palette) : size_(size), palette_(st
 
 std::optional<QRgb> GifWriter::addFrame(const QImage& frame, int delayCentiseconds) {
     const QImage image = frame.convertToFormat(QImage::Format_RGB32);
-    std::vector<int> indices;
-    indices.reserve(std::size_t(size_.width()) * size_.height());
+    Frame indexed{QByteArray(qsizetype(size_.width()) * size_.height(), '\0'), delayCentiseconds};
     for (int y = 0; y < size_.height(); ++y) {
         for (int x = 0; x < size_.width(); ++x) {
             const QRgb colour = image.pixel(x, y) | 0xff000000u;
             const qsizetype index = palette_.indexOf(colour);
             if (index < 0)
                 return colour;
-            indices.push_back(int(index));
+            indexed.indices[qsizetype(y) * size_.width() + x] = char(index);
         }
     }
-
-    // Graphic control: keep the frame in place (disposal 1), no transparency.
-    frames_.append("\x21\xf9\x04\x04", 4);
-    putWord(frames_, delayCentiseconds);
-    frames_.append("\x00\x00", 2);
-    // Image descriptor: the whole screen, no local palette, not interlaced.
-    frames_.append('\x2c');
-    putWord(frames_, 0);
-    putWord(frames_, 0);
-    putWord(frames_, size_.width());
-    putWord(frames_, size_.height());
-    frames_.append('\x00');
-    frames_.append(char(codeSize_));
-    const QByteArray data = lzw(indices, codeSize_);
-    for (qsizetype at = 0; at < data.size(); at += 255) {
-        const QByteArray block = data.mid(at, 255);
-        frames_.append(char(block.size()));
-        frames_.append(block);
-    }
-    frames_.append('\x00');
+    frames_.push_back(std::move(indexed));
     return std::nullopt;
 }
 
 QByteArray GifWriter::finish() const {
-    QByteArray out("GIF89a");
-    putWord(out, size_.width());
-    putWord(out, size_.height());
-    const int tableBits = codeSize_;  // table of 2^tableBits entries
-    out.append(char(0x80 | ((tableBits - 1) << 4) | (tableBits - 1)));
-    out.append('\x00');  // background colour index
-    out.append('\x00');  // square pixels
-    for (int i = 0; i < (1 << tableBits); ++i) {
+    QByteArray out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, append, &error);
+    if (!gif)
+        throw std::runtime_error(std::string("EGifOpen: ") + GifErrorString(error));
+    EGifSetGifVersion(gif, true);  // GIF89a, for the delays and the loop
+
+    const int entries = 1 << codeSize_;
+    std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
+        GifMakeMapObject(entries, nullptr), GifFreeMapObject);
+    for (int i = 0; i < entries; ++i) {
         const QRgb c = i < palette_.size() ? palette_.at(i) : 0;
-        out.append(char(qRed(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qBlue(c)));
+        map->Colors[i] = {GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
     }
+    check(EGifPutScreenDesc(gif, size_.width(), size_.height(), codeSize_, 0, map.get()), gif,
+          "screen");
     // Loop forever.
-    out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    out.append(frames_);
-    out.append('\x3b');
+    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "loop");
+    check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif, "loop");
+    check(EGifPutExtensionBlock(gif, 3, "\x01\x00\x00"), gif, "loop");
+    check(EGifPutExtensionTrailer(gif), gif, "loop");
+    for (const Frame& frame : frames_) {
+        // Graphic control: keep the frame in place (disposal 1), no transparency.
+        const GifByteType control[] = {0x04, GifByteType(frame.delayCentiseconds & 0xff),
+                                       GifByteType(frame.delayCentiseconds >> 8), 0};
+        check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), gif, "frame delay");
+        // The whole screen, no local palette, not interlaced.
+        check(EGifPutImageDesc(gif, 0, 0, size_.width(), size_.height(), false, nullptr), gif,
+              "frame");
+        QByteArray pixels = frame.indices;
+        check(EGifPutLine(gif, reinterpret_cast<GifPixelType*>(pixels.data()), int(pixels.size())),
+              gif, "frame pixels");
+    }
+    if (EGifCloseFile(gif, &error) != GIF_OK)
+        throw std::runtime_error(std::string("EGifCloseFile: ") + GifErrorString(error));
     return out;
 }

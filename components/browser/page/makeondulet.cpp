@@ -3,6 +3,8 @@
 // program's icon. Writes it as a looping GIF to the path given.
 #include "gifwriter.h"
 
+#include <stdexcept>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -66,8 +68,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    QByteArray bytes;
+    try {
+        bytes = gif.finish();
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "cannot encode %s: %s\n", argv[1], e.what());
+        return 1;
+    }
     QFile out(QString::fromLocal8Bit(argv[1]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(gif.finish()) < 0) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0) {
         std::fprintf(stderr, "cannot write %s: %s\n", argv[1], qPrintable(out.errorString()));
         return 1;
     }
