@@ -107,7 +107,7 @@ struct PlayerState {
     // then on the bus has nothing to drive.
     bool loaded() const { return window.ui.MMControl1 != nullptr; }
     media::MMControl& bar() const { return *window.ui.MMControl1; }
-    const media::WaveDevice& device() const { return bar().device(); }
+    const media::WaveDevice& device() const { return bar().transport().device(); }
     bool open() const { return device().mode() != DeviceMode::NotOpen; }
 
     QDBusObjectPath trackId() const {

@@ -378,7 +378,7 @@ TEST_F(PlayerMpris, VolumeIsTheOutputsAndMetadataCarriesTheFilesTags) {
         "org.freedesktop.DBus.Properties", "Set",
         {QLatin1String(kPlayer), QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))});
     EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
-    EXPECT_EQ(p.form.ui.MMControl1->device().volume(), 0.5);
+    EXPECT_EQ(p.form.ui.MMControl1->transport().device().volume(), 0.5);
     EXPECT_EQ(property(kPlayer, "Volume").toDouble(), 0.5);
     EXPECT_TRUE(hears("'Volume': <0.5>")) << heard().toStdString();
 }
