@@ -13,28 +13,16 @@
 #include <vector>
 
 #include <tambrel/media/transport.h>
+#include "device_mode_name.h"
 #include "wav_file.h"
 
 using namespace tambrel::media;
+using tambrel::test::name;
 using tambrel::test::writeSilence;
 using Command = Transport::Command;
 using Heard = std::vector<std::string>;
 
 namespace {
-
-const char* modeName(DeviceMode mode) {
-    switch (mode) {
-        case DeviceMode::NotOpen:
-            return "NotOpen";
-        case DeviceMode::Stopped:
-            return "Stopped";
-        case DeviceMode::Playing:
-            return "Playing";
-        case DeviceMode::Paused:
-            return "Paused";
-    }
-    return "?";
-}
 
 class TransportTest : public testing::Test {
 protected:
@@ -56,11 +44,11 @@ protected:
 
     // Every signal of `t`, in the order sent, as text.
     void listen(Transport& t) {
-        QObject::connect(&t, &Transport::modeChanged, &t, [this](DeviceMode m) {
-            heard.push_back(std::string("mode ") + modeName(m));
+        QObject::connect(&t, &Transport::modeChanged, &t,
+                         [this](DeviceMode m) { heard.push_back(std::string("mode ") + name(m)); });
+        QObject::connect(&t, &Transport::opened, &t, [this](const QString& file) {
+            heard.push_back("opened " + fileShown(file));
         });
-        QObject::connect(&t, &Transport::opened, &t,
-                         [this](const QString& file) { heard.push_back("opened " + name(file)); });
         QObject::connect(&t, &Transport::openFailureChanged, &t, [this](const QString& why) {
             heard.push_back(why.isEmpty() ? "open failure cleared" : "open failure");
         });
@@ -71,7 +59,7 @@ protected:
         });
     }
 
-    std::string name(const QString& file) const {
+    std::string fileShown(const QString& file) const {
         return file == song ? "song" : file == notes ? "notes" : file.toStdString();
     }
 
@@ -181,7 +169,7 @@ TEST_F(TransportTest, EveryCommandFromEveryMode) {
         {Paused, "Rewind", Unknown, Paused, {}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << modeName(row.from) << ", " << row.command);
+        SCOPED_TRACE(testing::Message() << name(row.from) << ", " << row.command);
         Transport t;
         listen(t);
         reach(t, row.from);
@@ -239,7 +227,7 @@ TEST_F(TransportTest, WhatTheBarEnablesFollowsTheMode) {
         {Paused, {B::Prev, B::Next, B::Play, B::Pause, B::Back, B::Step, B::Stop}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(modeName(row.mode));
+        SCOPED_TRACE(name(row.mode));
         Transport t;
         reach(t, row.mode);
         for (int i = 0; i < kMediaButtonCount; ++i) {
@@ -271,7 +259,7 @@ TEST_F(TransportTest, PressesToggleAndTellWhyAPlayCannotStart) {
         {NotOpen, MediaButton::Play, MediaError::NotOpen, NotOpen, {kFailure}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << modeName(row.from) << ", button " << int(row.button));
+        SCOPED_TRACE(testing::Message() << name(row.from) << ", button " << int(row.button));
         Transport t;
         listen(t);
         reach(t, row.from);
