@@ -46,36 +46,6 @@ qlonglong saturatingAdd(qlonglong a, qlonglong b) {
     return sum;
 }
 
-// What the bus shows of the player: every property that PropertiesChanged
-// announces, read from the bar and the window as they are now.
-struct Shown {
-    QString playbackStatus;
-    QVariantMap metadata;
-    double volume = 1.0;
-    bool canPlay = false;
-    bool canPause = false;
-    bool canGoNext = false;
-    bool canGoPrevious = false;
-    bool canSeek = false;
-
-    QVariantMap differences(const Shown& before) const {
-        QVariantMap changed;
-        const auto note = [&](const char* name, const auto& now, const auto& was) {
-            if (now != was)
-                changed.insert(QLatin1String(name), QVariant::fromValue(now));
-        };
-        note("PlaybackStatus", playbackStatus, before.playbackStatus);
-        note("Metadata", metadata, before.metadata);
-        note("Volume", volume, before.volume);
-        note("CanPlay", canPlay, before.canPlay);
-        note("CanPause", canPause, before.canPause);
-        note("CanGoNext", canGoNext, before.canGoNext);
-        note("CanGoPrevious", canGoPrevious, before.canGoPrevious);
-        note("CanSeek", canSeek, before.canSeek);
-        return changed;
-    }
-};
-
 QString statusText(DeviceMode mode) {
     switch (mode) {
         case DeviceMode::Playing:
@@ -89,6 +59,20 @@ QString statusText(DeviceMode mode) {
     return QStringLiteral("Stopped");
 }
 
+// What the bus shows of the player in `mode`: every property that follows
+// from the mode alone, as PropertiesChanged announces it.
+QVariantMap shownInMode(DeviceMode mode) {
+    using media::Transport;
+    return {
+        {QStringLiteral("PlaybackStatus"), statusText(mode)},
+        {QStringLiteral("CanPlay"), Transport::can(MediaButton::Play, mode)},
+        {QStringLiteral("CanPause"), Transport::can(MediaButton::Pause, mode)},
+        {QStringLiteral("CanGoNext"), Transport::can(MediaButton::Next, mode)},
+        {QStringLiteral("CanGoPrevious"), Transport::can(MediaButton::Prev, mode)},
+        {QStringLiteral("CanSeek"), mode != DeviceMode::NotOpen},
+    };
+}
+
 // The player as the bus sees it, and the announcing of its changes.
 struct PlayerState {
     frmTambrelMM& window;
@@ -96,7 +80,11 @@ struct PlayerState {
     bool registered = false;
     // A new id for every song opened, so a panel sees a new track.
     int track = 0;
-    Shown shown;
+    // What has changed since the bus was last told: the mode it was told,
+    // whether another song opened, whether the volume was set.
+    DeviceMode toldMode = DeviceMode::NotOpen;
+    bool reopened = false;
+    bool volumeSet = false;
     bool checkQueued = false;
     // The bar moved the song by a jump since the last check.
     bool jumped = false;
@@ -107,8 +95,10 @@ struct PlayerState {
     // then on the bus has nothing to drive.
     bool loaded() const { return window.ui.MMControl1 != nullptr; }
     media::MMControl& bar() const { return *window.ui.MMControl1; }
-    const media::WaveDevice& device() const { return bar().device(); }
-    bool open() const { return device().mode() != DeviceMode::NotOpen; }
+    const media::Transport& transport() const { return bar().transport(); }
+    const media::WaveDevice& device() const { return transport().device(); }
+    DeviceMode mode() const { return transport().mode(); }
+    bool open() const { return mode() != DeviceMode::NotOpen; }
 
     QDBusObjectPath trackId() const {
         if (!open())
@@ -116,33 +106,46 @@ struct PlayerState {
         return QDBusObjectPath(QStringLiteral("/org/tambrel/TambrelMM/track/%1").arg(track));
     }
 
-    Shown now() const {
-        Shown s;
-        s.playbackStatus = statusText(device().mode());
-        s.metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId()));
-        s.volume = device().volume();
+    QVariant shown(const char* property) const {
+        return shownInMode(mode()).value(QLatin1String(property));
+    }
+
+    QVariantMap metadata() const {
+        QVariantMap metadata;
+        metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId()));
         if (open()) {
             // The file's own tags where it has them.
             const media::WaveDevice::Tags tags = device().tags();
-            s.metadata.insert(QStringLiteral("xesam:title"),
-                              tags.title.isEmpty() ? window.SongTitle : tags.title);
+            metadata.insert(QStringLiteral("xesam:title"),
+                            tags.title.isEmpty() ? window.SongTitle : tags.title);
             if (!tags.artist.isEmpty())
-                s.metadata.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist});
+                metadata.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist});
             if (!tags.album.isEmpty())
-                s.metadata.insert(QStringLiteral("xesam:album"), tags.album);
-            s.metadata.insert(
-                QStringLiteral("mpris:length"),
-                qlonglong(device().length(TimeFormat::Milliseconds)) * kMicrosecondsPerMillisecond);
-            s.metadata.insert(
+                metadata.insert(QStringLiteral("xesam:album"), tags.album);
+            metadata.insert(QStringLiteral("mpris:length"), lengthMicroseconds());
+            metadata.insert(
                 QStringLiteral("xesam:url"),
                 QUrl::fromLocalFile(QFileInfo(device().fileName()).absoluteFilePath()).toString());
         }
-        s.canPlay = bar().isEnabled(MediaButton::Play);
-        s.canPause = bar().isEnabled(MediaButton::Pause);
-        s.canGoNext = bar().isEnabled(MediaButton::Next);
-        s.canGoPrevious = bar().isEnabled(MediaButton::Prev);
-        s.canSeek = open();
-        return s;
+        return metadata;
+    }
+
+    // What the bus shows differently since it was last told.
+    QVariantMap changes() {
+        const DeviceMode was = std::exchange(toldMode, mode());
+        const QVariantMap before = shownInMode(was);
+        const QVariantMap after = shownInMode(toldMode);
+        QVariantMap changed;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (before.value(it.key()) != it.value())
+                changed.insert(it.key(), it.value());
+        }
+        if (std::exchange(reopened, false) ||
+            (was == DeviceMode::NotOpen) != (toldMode == DeviceMode::NotOpen))
+            changed.insert(QStringLiteral("Metadata"), metadata());
+        if (std::exchange(volumeSet, false))
+            changed.insert(QStringLiteral("Volume"), device().volume());
+        return changed;
     }
 
     void announceJump(QObject* context) {
@@ -162,9 +165,7 @@ struct PlayerState {
         checkQueued = false;
         if (!loaded())
             return;
-        const Shown current = now();
-        const QVariantMap changed = current.differences(shown);
-        shown = current;
+        const QVariantMap changed = changes();
         if (std::exchange(jumped, false) && registered) {
             QDBusMessage seeked = QDBusMessage::createSignal(
                 QLatin1String(MprisService::kObjectPath), QLatin1String(kPlayerInterface),
@@ -277,22 +278,24 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
 public:
     PlayerAdaptor(QObject* service, PlayerState& d) : QDBusAbstractAdaptor(service), d_(d) {}
 
-    QString playbackStatus() const { return d_.now().playbackStatus; }
+    QString playbackStatus() const { return d_.shown("PlaybackStatus").toString(); }
     double rate() const { return 1.0; }
-    double volume() const { return d_.now().volume; }
+    double volume() const { return d_.device().volume(); }
     void setVolume(double volume) {
         if (!d_.loaded())
             return;
+        const double before = d_.device().volume();
         d_.bar().setVolume(volume);
+        d_.volumeSet = d_.volumeSet || d_.device().volume() != before;
         d_.queueCheck(parent());
     }
-    QVariantMap metadata() const { return d_.now().metadata; }
+    QVariantMap metadata() const { return d_.metadata(); }
     qlonglong position() const { return d_.positionMicroseconds(); }
-    bool canGoNext() const { return d_.now().canGoNext; }
-    bool canGoPrevious() const { return d_.now().canGoPrevious; }
-    bool canPlay() const { return d_.now().canPlay; }
-    bool canPause() const { return d_.now().canPause; }
-    bool canSeek() const { return d_.now().canSeek; }
+    bool canGoNext() const { return d_.shown("CanGoNext").toBool(); }
+    bool canGoPrevious() const { return d_.shown("CanGoPrevious").toBool(); }
+    bool canPlay() const { return d_.shown("CanPlay").toBool(); }
+    bool canPause() const { return d_.shown("CanPause").toBool(); }
+    bool canSeek() const { return d_.shown("CanSeek").toBool(); }
     bool canControl() const { return true; }
 
 public slots:
@@ -301,14 +304,14 @@ public slots:
     // The bar's Pause toggles: pressed only to pause.
     void Pause() {
         queue(Kind::Pause, [this] {
-            if (d_.device().mode() == DeviceMode::Playing)
+            if (d_.mode() == DeviceMode::Playing)
                 d_.bar().press(MediaButton::Pause);
         });
     }
     void PlayPause() {
         queue(Kind::PlayPause, [this] {
-            d_.bar().press(d_.device().mode() == DeviceMode::Playing ? MediaButton::Pause
-                                                                     : MediaButton::Play);
+            d_.bar().press(d_.mode() == DeviceMode::Playing ? MediaButton::Pause
+                                                            : MediaButton::Play);
         });
     }
     void Stop() {
@@ -316,7 +319,7 @@ public slots:
     }
     void Play() {
         queue(Kind::Play, [this] {
-            if (d_.device().mode() != DeviceMode::Playing)
+            if (d_.mode() != DeviceMode::Playing)
                 d_.bar().press(MediaButton::Play);
         });
     }
@@ -432,21 +435,20 @@ MprisService::MprisService(frmTambrelMM& window, const QString& serviceName)
 
     connect(&window, &formsrt::Form::unloaded, this, [this] { leaveTheBus(); });
     media::MMControl* bar = window.ui.MMControl1;
-    const auto check = [this] { d->queueCheck(this); };
-    for (auto click :
-         {&media::MMControl::prevClick, &media::MMControl::nextClick, &media::MMControl::playClick,
-          &media::MMControl::pauseClick, &media::MMControl::backClick, &media::MMControl::stepClick,
-          &media::MMControl::stopClick})
-        connect(bar, click, this, check);
+    connect(&bar->transport(), &media::Transport::modeChanged, this,
+            [this] { d->queueCheck(this); });
+    connect(&bar->transport(), &media::Transport::opened, this, [this] {
+        d->reopened = true;
+        d->queueCheck(this);
+    });
     for (auto jump : {&media::MMControl::prevClick, &media::MMControl::nextClick,
                       &media::MMControl::backClick, &media::MMControl::stepClick})
         connect(bar, jump, this, [this] { d->announceJump(this); });
-    connect(bar, &media::MMControl::done, this, check);
     connect(&window, &frmTambrelMM::songChosen, this, [this] {
         ++d->track;
         d->queueCheck(this);
     });
-    d->shown = d->now();
+    d->toldMode = d->mode();
 
     if (!d->bus.isConnected())
         return;

@@ -275,6 +275,21 @@ TEST_F(PlayerMpris, CanSeekFollowsTheOpenSong) {
     EXPECT_TRUE(hears("'CanSeek': <false>")) << heard().toStdString();
 }
 
+// Another song chosen while one is open is a new track: PropertiesChanged
+// tells its metadata, though the mode stays as it was.
+TEST_F(PlayerMpris, AnotherSongChosenIsAnnouncedAsANewTrack) {
+    chooseLongSong();
+    const QString before = metadata().value("mpris:trackid").value<QDBusObjectPath>().path();
+    startMonitor();
+    const QString second = dir.path() + "/Second Song.wav";
+    ASSERT_TRUE(writeSilence(second, 5000));
+    ASSERT_TRUE(chooseSong(p.form, second).shown);
+    ASSERT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
+    EXPECT_TRUE(hears("'xesam:title': <'Second Song'>")) << heard().toStdString();
+    EXPECT_NE(metadata().value("mpris:trackid").value<QDBusObjectPath>().path(), before);
+    EXPECT_FALSE(heard().contains("PlaybackStatus")) << heard().toStdString();
+}
+
 // A flood of presses costs the bar a few: waiting presses of a kind are one,
 // and what they add up to is what the last leaves. Reads are answered
 // meanwhile.
@@ -381,7 +396,7 @@ TEST_F(PlayerMpris, VolumeIsTheOutputsAndMetadataCarriesTheFilesTags) {
         "org.freedesktop.DBus.Properties", "Set",
         {QLatin1String(kPlayer), QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))});
     EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
-    EXPECT_EQ(p.form.ui.MMControl1->device().volume(), 0.5);
+    EXPECT_EQ(p.form.ui.MMControl1->transport().device().volume(), 0.5);
     EXPECT_EQ(property(kPlayer, "Volume").toDouble(), 0.5);
     EXPECT_TRUE(hears("'Volume': <0.5>")) << heard().toStdString();
 }

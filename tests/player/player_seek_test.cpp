@@ -33,7 +33,7 @@ protected:
     tambrel::media::MMControl& device() { return *p.form.ui.MMControl1; }
     // How much of the song lies before the device's position.
     double played() {
-        const auto& wave = device().device();
+        const auto& wave = device().transport().device();
         return double(wave.position(TimeFormat::Milliseconds)) /
                double(wave.length(TimeFormat::Milliseconds));
     }

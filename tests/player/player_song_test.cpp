@@ -84,7 +84,7 @@ TEST(PlayerSong, TheSoundStreamIsNamedByTheSongsTitle) {
     ASSERT_TRUE(chooseSong(p.form, path).shown);
     ASSERT_EQ(p.form.ui.MMControl1->mode(), DeviceMode::Stopped);
     EXPECT_EQ(p.form.SongTitle, "Evening Song");
-    EXPECT_EQ(p.form.ui.MMControl1->device().streamName(), "Evening Song");
+    EXPECT_EQ(p.form.ui.MMControl1->transport().device().streamName(), "Evening Song");
 }
 
 TEST(PlayerSong, TypedNameOfAMissingFileIsTakenAsChosen) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tambrel/media/mmcontrol.h>
+#include <tambrel/media/mediabutton.h>
 
 #include <QIcon>
 #include <QPalette>

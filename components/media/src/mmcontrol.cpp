@@ -4,15 +4,12 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include <formsrt/forms/focusframe.h>
 
@@ -80,55 +77,22 @@ protected:
     }
 };
 
-std::int32_t clampToInt32(std::int64_t value) {
-    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 struct MMControl::Private {
     MMControl* q;
-    WaveDevice device;
+    Transport transport;
     std::array<QToolButton*, kMediaButtonCount> buttons{};
-    QTimer statusTimer;
-    QTimer pollTimer;
-
-    bool notify = false;
-    bool wait = false;
-    bool shareable = false;
-    QString deviceType;
-    QString fileName;
     QString command;
-    std::int32_t to = 0;
-    TimeFormat timeFormat = TimeFormat::Milliseconds;
-    MediaError error = MediaError::None;
-    QString errorMessage;
-    // Why the last Open failed; shown as the tool tip and when Play is pressed.
-    QString openFailure;
 
     explicit Private(MMControl* owner) : q(owner) {}
 
     void buildButtons();
     void paintGlyphs();
-    void connectTimers();
+    void followTransport();
     void refresh();
     void focusEnabled(int from, int step);
-
-    void record(MediaError e, const QString& text) {
-        error = e;
-        errorMessage = text;
-    }
-    void recordDevice() { record(device.error(), device.errorText()); }
-
     void clicked(int index);
-    bool perform(MediaButton button);
-    bool openFile();
-    void closeFile();
-    bool startPlay();
-    void endPlayIfPlaying();
-    void skip(std::int64_t milliseconds);
-    void polled();
     void report(const QString& text);
 };
 
@@ -159,26 +123,19 @@ void MMControl::Private::paintGlyphs() {
         buttons[std::size_t(info.button)]->setIcon(mediaIcon(info.button, q->palette()));
 }
 
-void MMControl::Private::connectTimers() {
-    QObject::connect(&pollTimer, &QTimer::timeout, q, [this] { polled(); });
-    QObject::connect(&statusTimer, &QTimer::timeout, q, &MMControl::statusUpdate);
+void MMControl::Private::followTransport() {
+    QObject::connect(&transport, &Transport::modeChanged, q, [this] { refresh(); });
+    QObject::connect(&transport, &Transport::openFailureChanged, q, [this] { refresh(); });
+    QObject::connect(&transport, &Transport::failed, q,
+                     [this](const QString& why) { report(why); });
+    QObject::connect(&transport, &Transport::done, q, &MMControl::done);
+    QObject::connect(&transport, &Transport::statusUpdate, q, &MMControl::statusUpdate);
 }
 
 void MMControl::Private::refresh() {
-    const DeviceMode mode = device.mode();
-    const bool open = mode != DeviceMode::NotOpen;
-    const bool active = mode == DeviceMode::Playing || mode == DeviceMode::Paused;
     std::array<bool, kMediaButtonCount> enabled{};
-    auto set = [&enabled](MediaButton b, bool on) { enabled[std::size_t(b)] = on; };
-    set(MediaButton::Prev, open);
-    set(MediaButton::Next, open);
-    set(MediaButton::Play, true);
-    set(MediaButton::Pause, active);
-    set(MediaButton::Back, open);
-    set(MediaButton::Step, open);
-    set(MediaButton::Stop, active);
-    set(MediaButton::Record, false);
-    set(MediaButton::Eject, false);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        enabled[i] = transport.can(MediaButton(i));
     // A focused button about to be disabled hands the focus to Play, which
     // never is, so the focus stays on the bar (Qt would move it on to the
     // window's next control).
@@ -188,26 +145,16 @@ void MMControl::Private::refresh() {
     }
     for (std::size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->setEnabled(enabled[i]);
-    buttons[std::size_t(MediaButton::Pause)]->setChecked(mode == DeviceMode::Paused);
+    buttons[std::size_t(MediaButton::Pause)]->setChecked(transport.mode() == DeviceMode::Paused);
 
     // The failure names a file from outside: shown as written, never as markup.
+    const QString openFailure = transport.openFailure();
     q->setToolTip(openFailure.isEmpty() ? QString() : Qt::convertFromPlainText(openFailure));
     const QString playTip = buttonTable()[std::size_t(MediaButton::Play)].toolTip;
     buttons[std::size_t(MediaButton::Play)]->setToolTip(
         openFailure.isEmpty()
             ? playTip
             : Qt::convertFromPlainText(playTip + QLatin1Char('\n') + openFailure));
-
-    if (mode == DeviceMode::Playing)
-        pollTimer.start(device.pollInterval());
-    else
-        pollTimer.stop();
-    if (open && statusTimer.interval() > 0) {
-        if (!statusTimer.isActive())
-            statusTimer.start();
-    } else {
-        statusTimer.stop();
-    }
 }
 
 // Gives the focus to the first enabled button from `from` on, going by
@@ -225,124 +172,11 @@ void MMControl::Private::clicked(int index) {
     const ButtonInfo& info = buttonTable()[std::size_t(index)];
     bool cancel = false;
     (q->*info.click)(cancel);
-    if (cancel) {
-        refresh();  // a checkable button has already changed its look
-        return;
-    }
-    if (info.button == MediaButton::Play && device.mode() == DeviceMode::NotOpen) {
-        // Nothing playable: say why (when an Open failed) and let the host's
-        // display come down again.
-        record(MediaError::NotOpen, mediaErrorText(MediaError::NotOpen));
-        if (!openFailure.isEmpty())
-            report(openFailure);
-        emit q->done(Failure);
-        return;
-    }
-    // Pause toggles: pressed while paused, it plays on.
-    const MediaButton action =
-        info.button == MediaButton::Pause && device.mode() == DeviceMode::Paused ? MediaButton::Play
-                                                                                 : info.button;
-    const bool ok = perform(action);
-    if (!ok && action == MediaButton::Play) {
-        report(errorMessage);
-        emit q->done(Failure);
-    }
-}
-
-// Runs one transport action on the open device; false when it failed.
-bool MMControl::Private::perform(MediaButton button) {
-    switch (button) {
-        case MediaButton::Prev:
-            device.seek(0, TimeFormat::Milliseconds);
-            break;
-        case MediaButton::Next:
-            device.seek(device.length(TimeFormat::Samples), TimeFormat::Samples);
-            break;
-        case MediaButton::Play:
-            return startPlay();
-        case MediaButton::Pause:
-            device.pause();
-            break;
-        case MediaButton::Back:
-            skip(-kSkipMilliseconds);
-            break;
-        case MediaButton::Step:
-            skip(kSkipMilliseconds);
-            break;
-        case MediaButton::Stop:
-            endPlayIfPlaying();
-            device.stop();
-            break;
-        case MediaButton::Record:
-        case MediaButton::Eject:
-            break;
-    }
-    recordDevice();
+    // A checkable button has already changed its look: the mode sets it,
+    // and a press that changes the mode sets it again.
     refresh();
-    return error == MediaError::None;
-}
-
-bool MMControl::Private::startPlay() {
-    device.play();
-    recordDevice();
-    refresh();
-    return error == MediaError::None;
-}
-
-void MMControl::Private::skip(std::int64_t milliseconds) {
-    device.seek(device.position(TimeFormat::Milliseconds) + milliseconds, TimeFormat::Milliseconds);
-}
-
-// A play cut short by the host or the user still ends with done().
-void MMControl::Private::endPlayIfPlaying() {
-    const DeviceMode mode = device.mode();
-    if (mode == DeviceMode::Playing || mode == DeviceMode::Paused) {
-        pollTimer.stop();
-        emit q->done(Aborted);
-    }
-}
-
-bool MMControl::Private::openFile() {
-    endPlayIfPlaying();
-    if (!deviceType.isEmpty() &&
-        deviceType.compare(QLatin1String("WaveAudio"), Qt::CaseInsensitive) != 0) {
-        device.close();
-        record(MediaError::UnknownDeviceType, mediaErrorText(MediaError::UnknownDeviceType));
-        openFailure = errorMessage;
-        refresh();
-        return false;
-    }
-    device.open(fileName);
-    recordDevice();
-    openFailure = errorMessage;
-    refresh();
-    return error == MediaError::None;
-}
-
-void MMControl::Private::closeFile() {
-    endPlayIfPlaying();
-    device.close();
-    recordDevice();
-    openFailure.clear();
-    refresh();
-}
-
-void MMControl::Private::polled() {
-    const WaveDevice::Event event = device.poll();
-    if (event == WaveDevice::Event::None) {
-        pollTimer.setInterval(device.pollInterval());
-        return;
-    }
-    refresh();
-    if (event == WaveDevice::Event::Failed) {
-        recordDevice();
-        openFailure = errorMessage;
-        refresh();
-        report(errorMessage);
-        emit q->done(Failure);
-        return;
-    }
-    emit q->done(Successful);
+    if (!cancel)
+        transport.press(info.button);
 }
 
 void MMControl::Private::report(const QString& text) {
@@ -355,102 +189,91 @@ void MMControl::Private::report(const QString& text) {
 MMControl::MMControl(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {
     setAccessibleName(QStringLiteral("Media controls"));
     d->buildButtons();
-    d->connectTimers();
+    d->followTransport();
     d->refresh();
 }
 
 MMControl::~MMControl() = default;
 
 bool MMControl::notify() const {
-    return d->notify;
+    return d->transport.notify();
 }
 void MMControl::setNotify(bool notify) {
-    d->notify = notify;
+    d->transport.setNotify(notify);
 }
 bool MMControl::wait() const {
-    return d->wait;
+    return d->transport.wait();
 }
 void MMControl::setWait(bool wait) {
-    d->wait = wait;
+    d->transport.setWait(wait);
 }
 bool MMControl::shareable() const {
-    return d->shareable;
+    return d->transport.shareable();
 }
 void MMControl::setShareable(bool shareable) {
-    d->shareable = shareable;
+    d->transport.setShareable(shareable);
 }
 QString MMControl::deviceType() const {
-    return d->deviceType;
+    return d->transport.deviceType();
 }
 void MMControl::setDeviceType(const QString& deviceType) {
-    d->deviceType = deviceType;
+    d->transport.setDeviceType(deviceType);
 }
 QString MMControl::fileName() const {
-    return d->fileName;
+    return d->transport.fileName();
 }
 void MMControl::setFileName(const QString& fileName) {
-    d->fileName = fileName;
+    d->transport.setFileName(fileName);
 }
 
 void MMControl::setStreamName(const QString& name) {
-    d->device.setStreamName(name);
+    d->transport.setStreamName(name);
 }
 QString MMControl::command() const {
     return d->command;
 }
+void MMControl::setCommand(const QString& command) {
+    d->command = command;
+    d->transport.command(command);
+}
 std::int32_t MMControl::to() const {
-    return d->to;
+    return d->transport.to();
 }
 void MMControl::setTo(std::int32_t to) {
-    d->to = to;
+    d->transport.setTo(to);
 }
 std::uint16_t MMControl::updateInterval() const {
-    return std::uint16_t(d->statusTimer.interval());
+    return d->transport.updateInterval();
 }
-
 void MMControl::setUpdateInterval(std::uint16_t milliseconds) {
-    d->statusTimer.setInterval(milliseconds);
-    d->statusTimer.stop();
-    d->refresh();
+    d->transport.setUpdateInterval(milliseconds);
 }
-
 std::int32_t MMControl::timeFormat() const {
-    return std::int32_t(d->timeFormat);
+    return d->transport.timeFormat();
 }
-
 void MMControl::setTimeFormat(std::int32_t format) {
-    switch (format) {
-        case std::int32_t(TimeFormat::Milliseconds):
-        case std::int32_t(TimeFormat::Samples):
-        case std::int32_t(TimeFormat::Bytes):
-            d->timeFormat = TimeFormat(format);
-            d->record(MediaError::None, {});
-            return;
-        default:
-            d->record(MediaError::BadTimeFormat, mediaErrorText(MediaError::BadTimeFormat));
-    }
+    d->transport.setTimeFormat(format);
 }
-
 std::int32_t MMControl::length() const {
-    return clampToInt32(d->device.length(d->timeFormat));
+    return d->transport.length();
 }
 std::int32_t MMControl::position() const {
-    return clampToInt32(d->device.position(d->timeFormat));
+    return d->transport.position();
 }
 DeviceMode MMControl::mode() const {
-    return d->device.mode();
+    return d->transport.mode();
 }
 std::int32_t MMControl::error() const {
-    return std::int32_t(d->error);
+    return d->transport.error();
 }
 QString MMControl::errorMessage() const {
-    return d->errorMessage;
+    return d->transport.errorMessage();
 }
-const WaveDevice& MMControl::device() const {
-    return d->device;
+const Transport& MMControl::transport() const {
+    return d->transport;
 }
 void MMControl::setVolume(double volume) {
-    d->device.setVolume(volume);
+    d->transport.setVolume(volume);
 }
 
 bool MMControl::press(MediaButton button) {
@@ -498,50 +321,6 @@ void MMControl::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         d->paintGlyphs();
-}
-
-void MMControl::setCommand(const QString& command) {
-    d->command = command;
-    const QString name = command.trimmed().toLower();
-    bool ok = false;
-    if (name == QLatin1String("open")) {
-        ok = d->openFile();
-    } else if (name == QLatin1String("close")) {
-        d->closeFile();
-        ok = true;
-    } else if (name == QLatin1String("play")) {
-        if (!d->startPlay()) {
-            // A play that cannot start ends at once, whatever Notify says.
-            emit done(Failure);
-            return;
-        }
-        // The play's own completion is its done() at the end.
-        return;
-    } else if (name == QLatin1String("seek")) {
-        d->device.seek(d->to, d->timeFormat);
-        d->recordDevice();
-        d->refresh();
-        ok = d->error == MediaError::None;
-    } else {
-        static const QHash<QString, MediaButton> transport{
-            {QStringLiteral("pause"), MediaButton::Pause},
-            {QStringLiteral("stop"), MediaButton::Stop},
-            {QStringLiteral("prev"), MediaButton::Prev},
-            {QStringLiteral("next"), MediaButton::Next},
-            {QStringLiteral("back"), MediaButton::Back},
-            {QStringLiteral("step"), MediaButton::Step},
-        };
-        const auto it = transport.constFind(name);
-        if (it == transport.constEnd()) {
-            d->record(MediaError::UnknownCommand,
-                      mediaErrorText(MediaError::UnknownCommand, {},
-                                     QStringLiteral("Command: \"%1\".").arg(command)));
-        } else {
-            ok = d->perform(*it);
-        }
-    }
-    if (d->notify)
-        emit done(ok ? Successful : Failure);
 }
 
 }  // namespace tambrel::media

@@ -1,5 +1,6 @@
 // Every call of the wave device from every mode: what it answers, the mode it
 // leaves and, where the call decides it, the position.
+#include "device_mode_name.h"
 #include "mediatestsupport.h"
 
 #include <sndfile.h>
@@ -67,19 +68,7 @@ const Step kSteps[] = {
     {Paused, Call::Poll, MediaError::None, Paused, -1},
 };
 
-const char* name(DeviceMode mode) {
-    switch (mode) {
-        case DeviceMode::NotOpen:
-            return "NotOpen";
-        case DeviceMode::Stopped:
-            return "Stopped";
-        case DeviceMode::Playing:
-            return "Playing";
-        case DeviceMode::Paused:
-            return "Paused";
-    }
-    return "?";
-}
+using tambrel::test::name;
 
 const char* name(Call call) {
     switch (call) {

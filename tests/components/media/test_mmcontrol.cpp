@@ -524,9 +524,9 @@ TEST_F(MMControlTest, OpenWhilePlayingEndsThatPlayAndReplacesTheFile) {
 TEST_F(MMControlTest, StreamNameHoldsUntilTheNextOpen) {
     openAsPlayer(tone("a.wav"));
     bar.setStreamName(QStringLiteral("A Title"));
-    EXPECT_EQ(bar.device().streamName(), "A Title");
+    EXPECT_EQ(bar.transport().device().streamName(), "A Title");
     openAsPlayer(tone("b.wav"));
-    EXPECT_EQ(bar.device().streamName(), "b");
+    EXPECT_EQ(bar.transport().device().streamName(), "b");
 }
 
 TEST_F(MMControlTest, TimeFormatsAndNotify) {

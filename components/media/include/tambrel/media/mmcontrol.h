@@ -1,6 +1,8 @@
 #pragma once
 
+#include <tambrel/media/mediabutton.h>
 #include <tambrel/media/mediaerror.h>
+#include <tambrel/media/transport.h>
 #include <tambrel/media/wavedevice.h>
 
 #include <QString>
@@ -10,18 +12,16 @@
 
 namespace tambrel::media {
 
-// The bar's buttons, left to right.
-enum class MediaButton { Prev, Next, Play, Pause, Back, Step, Stop, Record, Eject };
-inline constexpr int kMediaButtonCount = 9;
-
 // The multimedia button bar: nine equal buttons in a row (previous, next,
-// play, pause, back, step, stop, record, eject) over one wave-audio device.
+// play, pause, back, step, stop, record, eject) over the commands of one
+// Transport, which it owns.
 //
-// The host drives it through plain properties and Command; every command
-// leaves Error and ErrorMessage set. Each button raises its click signal
-// before the bar acts; a handler that sets `cancel` stops the bar acting.
-// The Pause button toggles, and stays down while paused; the Pause command
-// only pauses.
+// The host drives it through plain properties and Command, which the bar
+// hands to its transport; every command leaves Error and ErrorMessage set.
+// Each button raises its click signal before the bar acts; a handler that
+// sets `cancel` stops the bar acting. The Pause button toggles, and stays
+// down while paused; the Pause command only pauses. What the transport says
+// the user should be told (Transport::failed) the bar shows in a message box.
 //
 // The bar is one stop in its window's tab order. With the focus on it,
 // Left and Right (Home and End) move among its enabled buttons, and Space
@@ -43,11 +43,11 @@ class MMControl : public QWidget {
 
 public:
     // Codes of done(): how a play, or with Notify a command, ended.
-    enum NotifyCode { Successful = 1, Superseded = 2, Aborted = 4, Failure = 8 };
-    Q_ENUM(NotifyCode)
+    using NotifyCode = Transport::NotifyCode;
+    using enum Transport::NotifyCode;
 
     // How far Back and Step move.
-    static constexpr int kSkipMilliseconds = 5000;
+    static constexpr int kSkipMilliseconds = Transport::kSkipMilliseconds;
 
     explicit MMControl(QWidget* parent = nullptr);
     ~MMControl() override;
@@ -87,8 +87,9 @@ public:
     std::int32_t error() const;
     QString errorMessage() const;
 
-    // The device behind the bar, for reading its state.
-    const WaveDevice& device() const;
+    // The commands behind the bar, for reading their state and hearing of
+    // its changes; everything that changes them goes through the bar.
+    const Transport& transport() const;
     // Sets the output's volume (WaveDevice::setVolume), for the host.
     void setVolume(double volume);
 
