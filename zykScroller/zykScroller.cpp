@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <optional>
 
 #include <formsrt/core/color.h>
@@ -167,8 +168,9 @@ zykScroller::Private::Private(zykScroller* owner)
                      [this] { q->setShowsFocus(true); });
     QObject::connect(txtGotFocus, &formsrt::Control::lostFocus, txtGotFocus,
                      [this] { q->setShowsFocus(false); });
-    formsrt::accessible::readAs(txtGotFocus->widget(), q->surface(),
-                                [this] { return txtCredits->text(); });
+    formsrt::accessible::readAs(
+        txtGotFocus->widget(), q->surface(),
+        [box = QPointer<TextBox>(txtCredits)] { return box ? box->text() : QString(); });
 
     tmrScroll->setEnabled(false);
     tmrScroll->setInterval(50);
