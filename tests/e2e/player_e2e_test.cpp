@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "disk_output.h"
+#include "pixels.h"
 
 using tambrel::test::readDiskOutput;
 
@@ -393,13 +394,7 @@ TEST_F(PlayerOnVirtualDisplay, SigtermWhileAMessageWaitsEndsTheProgramWithZero) 
 // Pixels of the focus colour (Fusion's highlight, with no desktop theme) in
 // a part of a screenshot.
 int focusPixels(const QImage& part) {
-    const QRgb highlight = qRgb(48, 140, 198);
-    int count = 0;
-    for (int y = 0; y < part.height(); ++y) {
-        for (int x = 0; x < part.width(); ++x)
-            count += part.pixel(x, y) == highlight ? 1 : 0;
-    }
-    return count;
+    return tambrel::test::pixelsOf(part, qRgb(48, 140, 198));
 }
 
 // While a song plays, Tab goes round the picture button, the bar, the
