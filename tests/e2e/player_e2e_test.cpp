@@ -2,8 +2,7 @@
 // picture button, a name typed into the Open dialog, Play and Stop on the
 // bar. Screenshots show the marquee moving, the elapsed time advancing and
 // then holding after Stop; SDL's disk output shows the song's samples
-// reaching the audio output, and Play after Stop going on from there. The
-// keyboard alone: the focus seen on every Tab stop, F10 and the About window.
+// reaching the audio output, and Play after Stop going on from there.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -366,30 +365,8 @@ TEST_F(PlayerOnVirtualDisplay, SigtermWhilePlayingEndsTheProgramInOrder) {
     EXPECT_LT(atExit, qint64(wavSamples(song).size() * sizeof(float)));
 }
 
-// Before any song has played, each quit signal ends the program with status 0.
-TEST_F(PlayerOnVirtualDisplay, QuitSignalsBeforeAnySongEndTheProgramWithZero) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
-        ASSERT_EQ(::kill(pid_t(player.processId()), signal), 0);
-        ASSERT_TRUE(player.waitForFinished(10000)) << "signal " << signal << " did not end it";
-        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "signal " << signal;
-        EXPECT_EQ(player.exitCode(), 0) << "signal " << signal;
-    }
-}
-
-// A quit signal while a message box waits for its answer ends the program too.
-TEST_F(PlayerOnVirtualDisplay, SigtermWhileAMessageWaitsEndsTheProgramWithZero) {
-    ASSERT_FALSE(startPlayer({dir.filePath("not there.wav")}).isEmpty())
-        << "the main window did not appear";
-    // The bar's message about the missing file, beside the main window.
-    ASSERT_TRUE(waitFor([&] {
-        return run("xdotool", {"search", "--onlyvisible", "--name", "^Tambrel$"}).count('\n') >= 1;
-    })) << "no message box appeared";
-    player.terminate();
-    ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
-    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(player.exitCode(), 0);
-}
+// The keyboard alone: the focus seen on every Tab stop, F10, Alt and the
+// About window.
 
 // Pixels of the focus colour (Fusion's highlight, with no desktop theme) in
 // a part of a screenshot.
@@ -488,6 +465,31 @@ TEST_F(PlayerOnVirtualDisplay, AltAloneReachesTheMenuBar) {
     QThread::msleep(500);
     EXPECT_NE(region(screenshot("alt-down"), menu), region(before, menu))
         << "Alt and Down opened no menu";
+}
+
+// Before any song has played, each quit signal ends the program with status 0.
+TEST_F(PlayerOnVirtualDisplay, QuitSignalsBeforeAnySongEndTheProgramWithZero) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+        ASSERT_EQ(::kill(pid_t(player.processId()), signal), 0);
+        ASSERT_TRUE(player.waitForFinished(10000)) << "signal " << signal << " did not end it";
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(player.exitCode(), 0) << "signal " << signal;
+    }
+}
+
+// A quit signal while a message box waits for its answer ends the program too.
+TEST_F(PlayerOnVirtualDisplay, SigtermWhileAMessageWaitsEndsTheProgramWithZero) {
+    ASSERT_FALSE(startPlayer({dir.filePath("not there.wav")}).isEmpty())
+        << "the main window did not appear";
+    // The bar's message about the missing file, beside the main window.
+    ASSERT_TRUE(waitFor([&] {
+        return run("xdotool", {"search", "--onlyvisible", "--name", "^Tambrel$"}).count('\n') >= 1;
+    })) << "no message box appeared";
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
 }
 
 }  // namespace
