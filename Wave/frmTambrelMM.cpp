@@ -244,9 +244,9 @@ void frmTambrelMM::createMarquee() {
 }
 
 void frmTambrelMM::describeForScreenReaders() {
-    const auto all = allControls();  // the browser sits on Picture1
     for (const AccessibleRow& row : kAccessible) {
         const QString name = QString::fromLatin1(row.control);
+        const auto all = allControls();
         const auto found = std::find_if(all.begin(), all.end(), [&name](const Control* c) {
             return c->name().compare(name, Qt::CaseInsensitive) == 0;
         });
