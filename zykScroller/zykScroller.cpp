@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <optional>
 
 #include <formsrt/core/color.h>
@@ -175,8 +176,9 @@ zykScroller::Private::Private(zykScroller* owner)
                      [this] { q->setShowsFocus(true); });
     QObject::connect(txtGotFocus, &formsrt::Control::lostFocus, txtGotFocus,
                      [this] { q->setShowsFocus(false); });
-    formsrt::accessible::readAs(txtGotFocus->widget(), q->surface(),
-                                [this] { return txtCredits->text(); });
+    formsrt::accessible::readAs(
+        txtGotFocus->widget(), q->surface(),
+        [box = QPointer<TextBox>(txtCredits)] { return box ? box->text() : QString(); });
 
     tmrScroll->setEnabled(false);
     tmrScroll->setInterval(50);

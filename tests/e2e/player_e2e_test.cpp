@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "disk_output.h"
+#include "pixels.h"
 
 using tambrel::test::readDiskOutput;
 
@@ -388,6 +389,108 @@ TEST_F(PlayerOnVirtualDisplay, SigtermWhilePlayingEndsTheProgramInOrder) {
     EXPECT_EQ(QFileInfo(dir.filePath("output.raw")).size(), atExit);
     // The song lasts thirty seconds: the output holds less than all of it.
     EXPECT_LT(atExit, qint64(wavSamples(song).size() * sizeof(float)));
+}
+
+// The keyboard alone: the focus seen on every Tab stop, F10, Alt and the
+// About window.
+
+// Pixels of the focus colour (Fusion's highlight, with no desktop theme) in
+// a part of a screenshot.
+int focusPixels(const QImage& part) {
+    return tambrel::test::pixelsOf(part, qRgb(48, 140, 198));
+}
+
+// While a song plays, Tab goes round the picture button, the bar, the
+// marquee, the animation page and the position bar, and on each the focus
+// frame shows where it did not before.
+TEST_F(PlayerOnVirtualDisplay, EveryTabStopShowsTheFocusWhileASongPlays) {
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    const QString window = startPlayer({song});
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    xdotool({"windowfocus", "--sync", window});
+    QThread::msleep(1000);
+    struct Stop {
+        const char* name;
+        QRect shown;  // pixels of the client area
+    };
+    const Stop stops[] = {
+        {"picture button", {400, 0, 49, 47}}, {"bar", {112, 128, 208, 22}},
+        {"marquee", {72, 0, 312, 49}},        {"animation page", {0, 0, 65, 81}},
+        {"position bar", {72, 48, 313, 17}},
+    };
+    constexpr int n = static_cast<int>(std::size(stops));
+    int counts[n][n] = {};
+    for (int step = 0; step < n; ++step) {
+        const QImage shot = screenshot(QStringLiteral("tab%1").arg(step));
+        for (int at = 0; at < n; ++at)
+            counts[step][at] = focusPixels(region(shot, stops[at].shown));
+        xdotool({"key", "Tab"});
+        QThread::msleep(300);
+    }
+    for (int at = 0; at < n; ++at) {
+        int unfocused = 0;
+        for (int step = 0; step < n; ++step) {
+            if (step != at)
+                unfocused = std::max(unfocused, counts[step][at]);
+        }
+        // A frame around the smallest stop, a button of the bar, is some
+        // 90 pixels long.
+        EXPECT_GT(counts[at][at], unfocused + 60) << "no focus seen on the " << stops[at].name;
+    }
+}
+
+// F10 opens File, Down and Enter choose About, and Escape closes the About
+// window again, after its closing animation.
+TEST_F(PlayerOnVirtualDisplay, F10OpensFileAndEscapeClosesAbout) {
+    const QString window = startPlayer({});
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    xdotool({"windowfocus", "--sync", window});
+    QThread::msleep(500);
+    const QRect menu(0, 0, 120, 60);  // where File's menu drops over the window
+    const QImage before = settled("f10-before");
+    xdotool({"key", "F10"});
+    QThread::msleep(500);
+    EXPECT_NE(region(screenshot("f10-open"), menu), region(before, menu)) << "F10 opened no menu";
+    xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    const auto windows = [&] {
+        return run("xdotool", {"search", "--onlyvisible", "--name", "^Tambrel$"})
+            .split('\n', Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(waitFor([&] { return windows().size() == 2; }, 10)) << "About did not open";
+    QString about;
+    for (const QString& w : windows()) {
+        if (w != window)
+            about = w;
+    }
+    xdotool({"windowfocus", "--sync", about});
+    QThread::msleep(300);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return run("xdotool", {"search", "--onlyvisible", "--name", "Tambrel"})
+                       .split('\n', Qt::SkipEmptyParts)
+                       .size() == 1;
+        },
+        30))
+        << "Escape did not close the About window";
+    EXPECT_EQ(player.state(), QProcess::Running);
+}
+
+// Alt pressed and let go alone highlights File; Down then opens it.
+TEST_F(PlayerOnVirtualDisplay, AltAloneReachesTheMenuBar) {
+    const QString window = startPlayer({});
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    xdotool({"windowfocus", "--sync", window});
+    QThread::msleep(500);
+    const QRect menu(0, 0, 120, 60);
+    const QImage before = settled("alt-before");
+    xdotool({"key", "Alt_L"});
+    QThread::msleep(300);
+    xdotool({"key", "Down"});
+    QThread::msleep(500);
+    EXPECT_NE(region(screenshot("alt-down"), menu), region(before, menu))
+        << "Alt and Down opened no menu";
 }
 
 // Before any song has played, each quit signal ends the program with status 0.

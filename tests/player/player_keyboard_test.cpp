@@ -86,17 +86,6 @@ QRect shownOn(QWidget* surface, const formsrt::Control& control) {
     return shown & surface->rect();
 }
 
-int highlightPixelsIn(QWidget* surface, const QRect& area) {
-    const QImage look = surface->grab(area).toImage();
-    const QRgb highlight = surface->palette().color(QPalette::Highlight).rgb();
-    int count = 0;
-    for (int y = 0; y < look.height(); ++y) {
-        for (int x = 0; x < look.width(); ++x)
-            count += look.pixel(x, y) == highlight ? 1 : 0;
-    }
-    return count;
-}
-
 // While a song plays, Tab goes round the picture button, the bar, the
 // marquee (its hidden box), the animation page and the position bar; on
 // each the focus shows as a frame on the window, and a screen reader reads
@@ -150,7 +139,7 @@ TEST(PlayerKeyboard, EveryTabStopWhileASongPlaysShowsAndNamesTheFocus) {
             EXPECT_EQ(read->role(), QAccessible::StaticText);
         }
         for (int at = 0; at < n; ++at)
-            counts[step][at] = highlightPixelsIn(surface, shownOn(surface, *stops[at].control));
+            counts[step][at] = highlightPixels(*surface, shownOn(surface, *stops[at].control));
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     EXPECT_EQ(QApplication::focusWidget(), f.ui.cmdDeviceWave->widget());

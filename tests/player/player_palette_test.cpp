@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include <formsrt/forms/label.h>
+#include <formsrt/gdi/gdi.h>
 #include "playerwindow.h"
 
 using namespace tambrel::test;
@@ -59,7 +60,14 @@ struct Case {
 
 class PlayerPalette : public testing::TestWithParam<Case> {
 protected:
-    ~PlayerPalette() override { QApplication::setPalette(lightPalette()); }
+    // The About window's effect passes at once: every clock reading is 25 ms on.
+    PlayerPalette() {
+        formsrt::gdi::setTimeSource([now = std::uint32_t(0)]() mutable { return now += 25; });
+    }
+    ~PlayerPalette() override {
+        QApplication::setPalette(lightPalette());
+        formsrt::gdi::setTimeSource({});
+    }
 };
 
 TEST_P(PlayerPalette, WindowBodiesFollowThePaletteAndPlainColoursStay) {

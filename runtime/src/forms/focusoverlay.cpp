@@ -23,11 +23,15 @@ QRect shownPart(const QWidget* widget) {
 
 // Lies over the whole of its parent, lets the mouse through and takes only
 // the frame's ring as its own (its mask), so what is beneath shows as it is
-// and a change beneath repaints it only where the ring is.
+// and a change beneath repaints it only where the ring is. It paints every
+// pixel of the ring, so it counts as opaque there: the widgets beneath leave
+// the ring out of the part of them that shows, and one that draws itself
+// straight to the screen does not draw over the frame.
 class FrameOverlay : public QWidget {
 public:
     explicit FrameOverlay(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
         hide();
     }

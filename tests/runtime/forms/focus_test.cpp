@@ -3,11 +3,15 @@
 // focus shows as a frame in the highlight colour.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <formsrt/core/error.h>
+#include <formsrt/forms/accessible.h>
 #include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/focusoverlay.h>
 #include <formsrt/forms/form.h>
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/line.h>
@@ -147,6 +151,76 @@ TEST(Focus, GotFocusComesWhenTheControlReceivesTheFocus) {
     f.path.setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return got == 1; }, 5000));
     EXPECT_EQ(focused(f.form), &f.path);
+    f.form.unload();
+}
+
+// A picture box that shows focus held by a box outside it frames its own
+// surface in the highlight colour, and only then.
+TEST(Focus, AContainerShowsTheFocusOfAHiddenPartOnlyWhenAsked) {
+    PlayerLikeForm f;
+    f.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.window()));
+    QWidget& surface = *f.picture.inner()->surface();
+    const QImage plain = surface.grab().toImage();
+    const int before = tambrel::test::highlightPixels(surface);
+    f.picture.inner()->setShowsFocus(true);
+    EXPECT_GT(tambrel::test::highlightPixels(surface), before + 2 * surface.width());
+    f.picture.inner()->setShowsFocus(false);
+    EXPECT_EQ(surface.grab().toImage(), plain);
+    f.form.unload();
+}
+
+// A widget covered by its child and clipped by its parent shows the focus
+// around the part that shows, above the child, while the focus is inside
+// it; without the focus it looks as before.
+TEST(Focus, AnOverlayFramesTheShownPartOfACoveredWidgetWhileItHasTheFocus) {
+    PlayerLikeForm f;
+    QWidget* clip = f.picture.inner()->surface();
+    auto* covered = new QWidget(clip);
+    covered->setGeometry(-10, -10, clip->width() + 40, clip->height() + 40);
+    auto* cover = new QPushButton(covered);
+    cover->setGeometry(covered->rect());
+    new FocusOverlay(covered);
+    f.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.window()));
+    f.button.setFocus();
+    const QImage unfocused = clip->grab().toImage();
+    const int before = tambrel::test::highlightPixels(*clip);
+    cover->setFocus();
+    ASSERT_TRUE(cover->hasFocus());
+    EXPECT_GT(tambrel::test::highlightPixels(*clip), before + 2 * clip->width());
+    // The frame runs along the clip's edges, where the shown part ends.
+    const QImage framed = clip->grab().toImage();
+    const QRgb highlight = clip->palette().color(QPalette::Highlight).rgb();
+    EXPECT_EQ(framed.pixel(clip->width() / 2, 0), highlight);
+    EXPECT_EQ(framed.pixel(0, clip->height() / 2), highlight);
+    EXPECT_EQ(framed.pixel(clip->width() - 1, clip->height() / 2), highlight);
+    f.button.setFocus();
+    EXPECT_EQ(clip->grab().toImage(), unfocused);
+    f.form.unload();
+}
+
+// A box that holds the focus for another widget is read as that widget's
+// text under its host's name, at its place.
+TEST(Focus, AFocusHolderIsReadAsTheTextItStandsFor) {
+    PlayerLikeForm f;
+    f.path.setText("Text1");  // Qt reads it as an edit before it is told
+    f.picture.widget()->setAccessibleName("Song title");
+    f.picture.widget()->setAccessibleDescription("What plays");
+    QString shown = "Major Chord";
+    accessible::readAs(f.path.widget(), f.picture.inner()->surface(), [&] { return shown; });
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(f.path.widget());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), "Song title");
+    EXPECT_EQ(read->text(QAccessible::Description), "What plays");
+    EXPECT_EQ(read->text(QAccessible::Value), "Major Chord");
+    shown = "Minor Chord";
+    EXPECT_EQ(read->text(QAccessible::Value), "Minor Chord");
+    f.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.form.window()));
+    const QWidget* at = f.picture.inner()->surface();
+    EXPECT_EQ(read->rect(), QRect(at->mapToGlobal(QPoint(0, 0)), at->size()));
     f.form.unload();
 }
 
