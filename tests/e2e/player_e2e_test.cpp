@@ -719,7 +719,16 @@ TEST_F(PlayerUnderWayland, StartsPlaysShowsAboutAndExits) {
         about = changedElsewhere(before, screenshot("wayland-about"));
         return about.width() > 100 && about.height() > 100;
     })) << "the About window did not appear";
-    QThread::msleep(1500);  // its effect runs when it shows
+    // Its effect runs when it shows, longer on a loaded machine: the click
+    // comes once the window has kept still for a few looks.
+    QImage last;
+    int still = 0;
+    EXPECT_TRUE(waitFor([&] {
+        const QImage now = screenshot("wayland-about").copy(about);
+        still = now == last ? still + 1 : 0;
+        last = now;
+        return still >= 3;
+    })) << "the About window's effect did not end";
     click(about.center());
     EXPECT_TRUE(waitFor([&] {
         return changedElsewhere(before, screenshot("wayland-closed")).isEmpty();
