@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "disk_output.h"
+#include "soakprobe.h"
 
 using tambrel::test::readDiskOutput;
 
@@ -567,6 +568,33 @@ TEST_F(PlayerEnding, SignalsRepeatedDuringTheEndStillEndWithZero) {
     ASSERT_TRUE(player.state() == QProcess::NotRunning || player.waitForFinished(10000));
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "a repeated signal killed it";
     EXPECT_EQ(player.exitCode(), 0);
+}
+
+// The About window opened and closed over and over in the player as the user
+// runs it, each time through the menu and a click: the player's own memory,
+// open files and threads stay where they were after the warm-up. Full runs
+// only (TAMBREL_SOAK=full, about ten minutes); the soak_about test covers
+// every CI run with the window in the test's own process.
+TEST_F(PlayerEnding, AboutWindowSoak) {
+    if (!soak::isFullRun())
+        GTEST_SKIP() << "a full soak: run with TAMBREL_SOAK=full";
+    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+    const auto pid = std::int64_t(player.processId());
+    const auto cycle = [&] {
+        about();
+        ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 2; })) << "no About window";
+        QThread::msleep(300);  // its effect under way
+        ASSERT_TRUE(clickAbout());
+        ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; })) << "About stayed";
+    };
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    QThread::msleep(1000);
+    const soak::Usage before = soak::settleOf(pid, soak::usageOf(pid));
+    for (int i = 0; i < 100 && !HasFatalFailure(); ++i)
+        cycle();
+    QThread::msleep(1000);
+    soak::expectNoGrowth("About open/close in the player", before, soak::settleOf(pid, before));
 }
 
 // Started to ignore hang-ups (nohup), the player keeps playing through one.
