@@ -570,31 +570,86 @@ TEST_F(PlayerEnding, SignalsRepeatedDuringTheEndStillEndWithZero) {
     EXPECT_EQ(player.exitCode(), 0);
 }
 
-// The About window opened and closed over and over in the player as the user
-// runs it, each time through the menu and a click: the player's own memory,
-// open files and threads stay where they were after the warm-up. Full runs
-// only (TAMBREL_SOAK=full, about ten minutes); the soak_about test covers
-// every CI run with the window in the test's own process.
-TEST_F(PlayerEnding, AboutWindowSoak) {
-    if (!soak::isFullRun())
-        GTEST_SKIP() << "a full soak: run with TAMBREL_SOAK=full";
-    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
-    const auto pid = std::int64_t(player.processId());
-    const auto cycle = [&] {
+// The player as the user runs it, driven from outside for a long time, its
+// own process measured: anonymous memory (heap, arenas, stacks), open files
+// and threads end where they were after a warm-up. Full runs only
+// (TAMBREL_SOAK=full); the soaks of tests/soak cover every CI run with the
+// parts in the test's own process.
+class PlayerSoak : public PlayerEnding {
+protected:
+    void SetUp() override {
+        if (!soak::isFullRun())
+            GTEST_SKIP() << "a full soak: run with TAMBREL_SOAK=full";
+        PlayerEnding::SetUp();
+    }
+    void aboutOpenedAndClosed() {
         about();
         ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 2; })) << "no About window";
         QThread::msleep(300);  // its effect under way
         ASSERT_TRUE(clickAbout());
         ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; })) << "About stayed";
+    }
+    // Runs `round` `warmUp` times, measures, runs it for `span`, measures.
+    void soakPlayer(const char* what, int warmUp, std::chrono::seconds span,
+                    const std::function<void()>& round) {
+        const auto pid = std::int64_t(player.processId());
+        for (int i = 0; i < warmUp && !HasFatalFailure(); ++i)
+            round();
+        QThread::msleep(2000);
+        const soak::Usage before = soak::settleOf(pid, soak::usageOf(pid));
+        int rounds = 0;
+        const QDeadlineTimer end(span);
+        while (!end.hasExpired() && !HasFatalFailure()) {
+            round();
+            ++rounds;
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        QThread::msleep(2000);
+        std::cout << "[ MEASURED ] " << what << ": " << rounds << " rounds" << std::endl;
+        soak::expectNoGrowth(what, before, soak::settleOf(pid, before));
+    }
+};
+
+// The About window opened and closed over and over, through the menu and a
+// click (about ten minutes).
+TEST_F(PlayerSoak, AboutWindow) {
+    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+    soakPlayer("About open/close in the player", 3, std::chrono::minutes(9),
+               [&] { aboutOpenedAndClosed(); });
+}
+
+// Half an hour of use: a song chosen in the Open dialog, the bar's buttons,
+// the media panel's calls and the About window, round after round.
+TEST_F(PlayerSoak, HalfAnHourOfUse) {
+    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+    const QString uri = "string:file://" + song;
+    const auto barButton = [&](int index) { return at(112 + 208 * (2 * index + 1) / 18, 139); };
+    const auto round = [&] {
+        click(at(424, 23));  // the picture button
+        const QString dialog =
+            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Open$"})
+                .section('\n', 0, 0);
+        ASSERT_FALSE(dialog.isEmpty()) << "the Open dialog did not appear";
+        QThread::msleep(300);
+        xdotool({"windowfocus", "--sync", dialog});
+        xdotool({"type", "--delay", "10", "Major Chord.wav"});
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(waitFor([&] {
+            return run("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
+        })) << "the Open dialog did not close";
+        for (const int button : {2, 3, 3, 1, 0, 2, 5, 4, 6}) {  // Play, Pause, ..., Stop
+            click(barButton(button));
+            QThread::msleep(250);
+        }
+        dbusSend("org.mpris.MediaPlayer2.Player.OpenUri", {uri});
+        dbusSend("org.mpris.MediaPlayer2.Player.Seek", {"int64:5000000"});
+        dbusSend("org.freedesktop.DBus.Properties.Get",
+                 {"string:org.mpris.MediaPlayer2.Player", "string:Metadata"});
+        dbusSend("org.mpris.MediaPlayer2.Player.PlayPause");
+        dbusSend("org.mpris.MediaPlayer2.Player.Stop");
+        aboutOpenedAndClosed();
     };
-    for (int i = 0; i < 3; ++i)
-        cycle();
-    QThread::msleep(1000);
-    const soak::Usage before = soak::settleOf(pid, soak::usageOf(pid));
-    for (int i = 0; i < 100 && !HasFatalFailure(); ++i)
-        cycle();
-    QThread::msleep(1000);
-    soak::expectNoGrowth("About open/close in the player", before, soak::settleOf(pid, before));
+    soakPlayer("Half an hour of use", 3, std::chrono::minutes(30), round);
 }
 
 // Started to ignore hang-ups (nohup), the player keeps playing through one.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's count of heap bytes in use (GCC ships no header for it).
@@ -39,6 +40,19 @@ std::int64_t residentOf(const QString& process) {
     std::int64_t resident = 0;
     statm >> size >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Heap, arenas and stacks: what a process's own allocations hold, without
+// the shared libraries' pages, which come and go with the system's cache.
+std::int64_t anonymousOf(const QString& process) {
+    std::ifstream status((process + QStringLiteral("/status")).toStdString());
+    std::string field;
+    std::int64_t kib = 0;
+    while (status >> field) {
+        if (field == "RssAnon:" && status >> kib)
+            return kib * 1024;
+    }
+    return 0;
 }
 
 void runPendingEvents() {
@@ -73,7 +87,7 @@ Usage usage() {
 
 Usage usageOf(std::int64_t pid) {
     const QString process = QStringLiteral("/proc/%1").arg(pid);
-    return {residentOf(process), entriesOf(process + QStringLiteral("/fd")),
+    return {anonymousOf(process), entriesOf(process + QStringLiteral("/fd")),
             entriesOf(process + QStringLiteral("/task"))};
 }
 

@@ -24,7 +24,8 @@ constexpr std::int64_t kMaxGrowthBytes = std::int64_t(1) << 20;
 
 Usage usage();
 // The same of another process, which is not asked to trim its heap first:
-// for a program soaked from outside, as the user runs it.
+// for a program soaked from outside, as the user runs it. Its memory is its
+// anonymous resident memory (heap, arenas, stacks).
 Usage usageOf(std::int64_t pid);
 
 bool isFullRun();
