@@ -34,14 +34,6 @@ int entriesOf(const QString& folder) {
         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
 }
 
-std::int64_t residentOf(const QString& process) {
-    std::ifstream statm((process + QStringLiteral("/statm")).toStdString());
-    std::int64_t size = 0;
-    std::int64_t resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 // Heap, arenas and stacks: what a process's own allocations hold, without
 // the shared libraries' pages, which come and go with the system's cache.
 std::int64_t anonymousOf(const QString& process) {
@@ -73,7 +65,11 @@ std::int64_t keptBytes() {
     // Freed heap that the allocator keeps for later is not growth; what
     // stays after trimming is.
     malloc_trim(0);
-    return residentOf(QStringLiteral("/proc/self"));
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0;
+    std::int64_t resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
 #endif
 }
 
