@@ -28,8 +28,12 @@ bench: build
 docs: configure
 	@cmake --build --preset $(PRESET) --target docs
 
-run: build
-	@./scripts/run
+# Only what the player needs (the run time, the control module, the
+# components, the player, its page and sample songs): no test or benchmark.
+# `make run ARGS=song.wav` hands the player its command line.
+run: configure
+	@cmake --build --preset $(PRESET) --target player
+	@./scripts/run $(ARGS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

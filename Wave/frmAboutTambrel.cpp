@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <formsrt/forms/app.h>
+#include <formsrt/forms/image.h>
 #include <formsrt/forms/picturebox.h>
 #include <formsrt/forms/ui.h>
 #include "modtxtEffect.h"
@@ -71,6 +72,8 @@ frmAboutTambrel::frmAboutTambrel() : Form(QStringLiteral("frmAboutTambrel")) {
     setIcon(programIcon());
     setMinButton(false);
     setMaxButton(false);
+    setAccessibleRole(AccessibleRole::Dialog);
+    window()->setAccessibleName(QStringLiteral("About Tambrel"));
     setUpWindow();
     // A window loaded again after closing starts as designed, not rolled up
     // with its closing caption.
@@ -81,6 +84,7 @@ frmAboutTambrel::frmAboutTambrel() : Form(QStringLiteral("frmAboutTambrel")) {
     connect(this, &Form::loading, this, &frmAboutTambrel::Form_Load);
     connect(this, &Form::activated, this, &frmAboutTambrel::Form_Activate);
     connect(this, &Form::clicked, this, &frmAboutTambrel::Form_Click);
+    connect(this, &Form::keyDown, this, &frmAboutTambrel::Form_KeyDown);
     connect(this, &Form::unloading, this, &frmAboutTambrel::Form_Unload);
     // A program ended from outside does not wait for the effect or the
     // closing animation: the window goes with it at once.
@@ -102,6 +106,7 @@ void frmAboutTambrel::createControls() {
         return;  // they last from the first load to the window's end
     ui.Picture1 = ui::add(*this, kPicture1);
     ui.Image1 = ui::add(*this, kImage1);
+    ui.Image1->widget()->setAccessibleName(QStringLiteral("Tambrel's icon"));
     ui.Label4 = ui::add(*this, kLabel4);
     ui.Label5 = ui::add(*this, kLabel5);
     ui.Label6 = ui::add(*this, kLabel6);
@@ -121,6 +126,20 @@ void frmAboutTambrel::Form_Activate() {
 
 void frmAboutTambrel::Form_Click() {
     unload();
+}
+
+// The keys that close a dialog close the window as a click does.
+void frmAboutTambrel::Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers /*modifiers*/) {
+    switch (key) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            Form_Click();
+            break;
+        default:
+            break;
+    }
 }
 
 // Each step of the roll-up and of both slides waits until the window system

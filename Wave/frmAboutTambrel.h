@@ -1,7 +1,8 @@
 #pragma once
 // The credits window. It centres itself when loaded, runs the letter-spacing
-// effect each time it becomes active, closes on a click on its surface, and
-// rolls up and slides off the screen as it closes.
+// effect each time it becomes active, closes on a click on its surface or on
+// Escape, Enter or Space, and rolls up and slides off the screen as it
+// closes. Screen readers read it as the dialog "About Tambrel".
 
 #include <cstdint>
 
@@ -48,6 +49,7 @@ private:
     void Form_Load();
     void Form_Activate();
     void Form_Click();
+    void Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers modifiers);
     void Form_Unload(bool& cancel);
 
     bool programEnding_ = false;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include <formsrt/core/error.h>
@@ -10,6 +11,7 @@
 #include <formsrt/core/units.h>
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/focusoverlay.h>
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/messagebox.h>
@@ -20,13 +22,16 @@
 #include <formsrt/ole/abi/interfaces.h>
 #include <formsrt/ole/host/loader.h>
 #include <formsrt/ole/host/olecontrolsite.h>
-#include "browser/webbrowser.h"
-#include "dialogs/commondialog.h"
-#include "media/mmcontrol.h"
+#include <tambrel/browser/webbrowser.h>
+#include <tambrel/dialogs/commondialog.h>
+#include <tambrel/media/mmcontrol.h>
+#include <zykScroller/ids.h>
+#include <zykScroller/scroller.h>
+#include "filedrop.h"
 #include "progress.h"
 #include "resources.h"
+#include "seekbar.h"
 #include "songtext.h"
-#include "zykscroller_ids.h"
 
 namespace tambrel {
 
@@ -71,14 +76,33 @@ constexpr ui::Label kLblTitle{.name = "lblTitle",
                               .back = kBlack,
                               .border = BorderStyle::FixedSingle,
                               .alignment = Alignment::Center,
-                              .font = kDisplayFont};
+                              .font = kDisplayFont,
+                              .access = {.description = "The song's title"}};
 // Created by class id once the others are (createMarquee()).
 constexpr ui::Hosted kLblScroll1{
-    .name = "lblScroll1", .at = {1080, 0, 4680, 735}, .visible = false};
+    .name = "lblScroll1",
+    .at = {1080, 0, 4680, 735},
+    .visible = false,
+    .access = {.tabIndex = 2,
+               .name = "Song title",
+               .description = "The song's title, scrolling while the song plays"}};
 constexpr ui::PictureButton kCmdDeviceWave{
-    .name = "cmdDeviceWave", .at = {6000, 0, 735, 705}, .picture = notesPicture, .toolTip = "Wave"};
+    .name = "cmdDeviceWave",
+    .at = {6000, 0, 735, 705},
+    .picture = notesPicture,
+    .toolTip = "Wave",
+    .access = {.tabIndex = 0,
+               .name = "Choose a song",
+               .description = "Opens a WAV file on the button bar"}};
 constexpr ui::ScrollBar kHsbPosition{
-    .name = "hsbPosition", .at = {1080, 720, 4695, 255}, .min = 0, .max = 100, .value = 0};
+    .name = "hsbPosition",
+    .at = {1080, 720, 4695, 255},
+    .min = 0,
+    .max = 100,
+    .value = 0,
+    .access = {.tabIndex = 5,
+               .name = "Position",
+               .description = "How much of the song has played, in percent"}};
 constexpr ui::Line kLine2{.name = "Line2", .from = {1800, 960}, .to = {1800, 1200}, .color = kRed};
 constexpr ui::Label kLabel3{
     .name = "Label3", .at = {1920, 1080, 615, 255}, .caption = "25%", .fore = kRed};
@@ -95,7 +119,8 @@ constexpr ui::Label kLblSongsDuration{.name = "lblSongsDuration",
                                       .back = kBlack,
                                       .border = BorderStyle::FixedSingle,
                                       .alignment = Alignment::Center,
-                                      .font = kDisplayFont};
+                                      .font = kDisplayFont,
+                                      .access = {.description = "The song's duration"}};
 constexpr ui::Label kLblTimeRun{.name = "lblTimeRun",
                                 .at = {3240, 1440, 2490, 420},
                                 .caption = "   Elapsed Time: 00:00",
@@ -103,38 +128,26 @@ constexpr ui::Label kLblTimeRun{.name = "lblTimeRun",
                                 .back = kBlack,
                                 .border = BorderStyle::FixedSingle,
                                 .alignment = Alignment::Center,
-                                .font = kDisplayFont};
-constexpr ui::Hosted kMMControl1{.name = "MMControl1", .at = {1680, 1920, 3120, 330}};
-constexpr ui::TextBox kTxtGetWaveFile{
-    .name = "txtGetWaveFile", .at = {5280, 1920, 1335, 285}, .visible = false};
+                                .font = kDisplayFont,
+                                .access = {.description = "The time the song has played"}};
+constexpr ui::Hosted kMMControl1{
+    .name = "MMControl1", .at = {1680, 1920, 3120, 330}, .access = {.tabIndex = 1}};
+constexpr ui::TextBox kTxtGetWaveFile{.name = "txtGetWaveFile",
+                                      .at = {5280, 1920, 1335, 285},
+                                      .visible = false,
+                                      .access = {.tabIndex = 3}};
 constexpr ui::PictureBox kPicture1{.name = "Picture1",
                                    .at = {0, -360, 975, 1575},
                                    .back = formsrt::color::kButtonFace,
                                    .border = BorderStyle::None,
-                                   .visible = false};
+                                   .visible = false,
+                                   .access = {.tabIndex = 4}};
 // On Picture1.
 constexpr ui::Hosted kWebBrowser1{
-    .name = "WebBrowser1", .at = {0, 0, 1095, 1335}, .visible = false};
-
-// What a screen reader says of the controls that show or choose the song. A
-// label with no name of its own is read by its caption, which is what it
-// shows: the title, the duration or the time played.
-struct AccessibleRow {
-    const char* control;
-    const char* name;  // nullptr: the caption
-    const char* description;
-};
-constexpr AccessibleRow kAccessible[] = {
-    {"cmdDeviceWave", "Choose a song", "Opens a WAV file on the button bar"},
-    {"hsbPosition", "Position", "How much of the song has played, in percent"},
-    {"lblTitle", nullptr, "The song's title"},
-    {"lblSongsDuration", nullptr, "The song's duration"},
-    {"lblTimeRun", nullptr, "The time the song has played"},
-};
-
-// Tab order, first to last; labels and lines follow and take no focus.
-constexpr const char* kTabOrder[] = {"cmdDeviceWave",  "MMControl1", "lblScroll1",
-                                     "txtGetWaveFile", "Picture1",   "hsbPosition"};
+    .name = "WebBrowser1",
+    .at = {0, 0, 1095, 1335},
+    .visible = false,
+    .access = {.name = "Playback animation", .description = "Moves while the song plays"}};
 
 formsrt::PropertyBag storedMarqueeBag() {
     QFile file(QStringLiteral(":/frmTambrelMM/lblScroll1.bag"));
@@ -150,15 +163,14 @@ struct frmTambrelMM::Private {
     std::unique_ptr<formsrt::ole::OleControlSite> marquee;
     std::unique_ptr<dialogs::CommonDialog> dialog;
     Control* browser = nullptr;  // WebBrowser1 as placed inside Picture1
+    SeekBar* seekBar = nullptr;  // hsbPosition as the way through the song
 };
 
 frmTambrelMM::frmTambrelMM(formsrt::Form& about)
-    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr}) {
+    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr, nullptr}) {
     setUpWindow();
     createControls();
     createMarquee();
-    describeForScreenReaders();
-    setTabOrder();
     createMenu();
     connectEvents();
 }
@@ -197,8 +209,12 @@ void frmTambrelMM::createControls() {
     ui.Picture1 = ui::add(*this, kPicture1);
     ui.WebBrowser1 = new browser::WebBrowser;
     d->browser = ui::add(*ui.Picture1->inner(), kWebBrowser1, ui.WebBrowser1);
+    // The page covers the browser and its frame clips it: the focus shows
+    // around the part that shows. The frame belongs to the browser.
+    new formsrt::FocusOverlay(ui.WebBrowser1);
     d->dialog = std::make_unique<dialogs::CommonDialog>(window());
     ui.cdlCommon = d->dialog.get();
+    d->seekBar = new SeekBar(*ui.hsbPosition, *ui.MMControl1);
 }
 
 // The marquee is created from its module by class id and reads the window's
@@ -230,26 +246,10 @@ void frmTambrelMM::createMarquee() {
                          });
         d->marquee->move(row.at.left, row.at.top, row.at.width, row.at.height);
         d->marquee->setVisible(row.visible);
+        ui::apply(*this, *d->marquee->control(), row.access);
         ui.lblScroll1 = d->marquee.get();
     } catch (const formsrt::RuntimeError& e) {
         report(QStringLiteral("could not be created"), e.number(), e.description());
-    }
-}
-
-void frmTambrelMM::describeForScreenReaders() {
-    for (const AccessibleRow& row : kAccessible) {
-        QWidget* widget = control(QString::fromLatin1(row.control))->widget();
-        if (row.name)
-            widget->setAccessibleName(QString::fromLatin1(row.name));
-        widget->setAccessibleDescription(QString::fromLatin1(row.description));
-    }
-}
-
-void frmTambrelMM::setTabOrder() {
-    int index = 0;
-    for (const char* name : kTabOrder) {
-        if (Control* c = control(QString::fromLatin1(name)))
-            c->setTabIndex(index++);
     }
 }
 
@@ -271,6 +271,12 @@ void frmTambrelMM::connectEvents() {
             &frmTambrelMM::MMControl1_StatusUpdate);
     connect(ui.myAbout, &formsrt::MenuItem::clicked, this, &frmTambrelMM::myAbout_Click);
     connect(ui.MyExit, &formsrt::MenuItem::clicked, this, &frmTambrelMM::MyExit_Click);
+    // A file dropped on the window is taken as the command line's is, while
+    // the window is loaded.
+    connect(new FileDrop(*window()), &FileDrop::dropped, this, [this](const QString& path) {
+        if (ui.MMControl1)
+            chooseAndPlay(path);
+    });
 }
 
 // The controls and the device belong to the window, so unloading it, by Exit
@@ -288,6 +294,7 @@ void frmTambrelMM::releaseControls() {
         control->deleteLater();
     d->dialog.reset();
     d->browser = nullptr;
+    d->seekBar = nullptr;  // goes with the position bar
     ui = Ui{.myFile = ui.myFile, .myAbout = ui.myAbout, .MyExit = ui.MyExit};
 }
 
@@ -365,9 +372,10 @@ void frmTambrelMM::MMControl1_PlayClick(bool& /*cancel*/) {
                                     FormatTime(ui.MMControl1->length()));
     ui.lblTitle->setVisible(false);
     if (ui.lblScroll1) {
+        zyk::Scroller marquee(ui.lblScroll1);
         ui.lblScroll1->setProperty(formsrt::ole::dispid::kExtenderVisible, Variant::fromBool(true));
-        ui.lblScroll1->setProperty(zyk::ids::dispid::kScrolling, Variant::fromBool(true));
-        ui.lblScroll1->setProperty(zyk::ids::dispid::kText, Variant(SongTitle));
+        marquee.setScrolling(true);
+        marquee.setText(SongTitle);
     }
 }
 
@@ -387,7 +395,7 @@ void frmTambrelMM::haltDisplay() {
     ui.Picture1->setVisible(false);
     d->browser->setVisible(false);
     if (ui.lblScroll1) {
-        ui.lblScroll1->setProperty(zyk::ids::dispid::kScrolling, Variant::fromBool(false));
+        zyk::Scroller(ui.lblScroll1).setScrolling(false);
         ui.lblScroll1->setProperty(formsrt::ole::dispid::kExtenderVisible,
                                    Variant::fromBool(false));
     }
@@ -399,7 +407,7 @@ void frmTambrelMM::MMControl1_StatusUpdate() {
     ui.lblTimeRun->setCaption(QStringLiteral("Elapsed Time ") + QStringLiteral(" ") +
                               FormatTime(ui.MMControl1->position()));
     const std::int32_t length = ui.MMControl1->length();
-    ui.hsbPosition->setValue(PercentPlayed(ui.MMControl1->position(), length));
+    d->seekBar->show(PercentPlayed(ui.MMControl1->position(), length));
 }
 
 void frmTambrelMM::myAbout_Click() {

@@ -51,8 +51,8 @@ public:
     QString GetSongTitle(const QString& SongFile) const;
 
     // A song handed in from outside the window (the command line, the file
-    // manager): taken as if chosen in the Open dialog, then Play is pressed
-    // on the bar for the user.
+    // manager, a file dropped on the window): taken as if chosen in the Open dialog, then Play is
+    // pressed on the bar for the user.
     void chooseAndPlay(const QString& file);
 
     // The name the Open dialog returned last, its title, and the page shown
@@ -101,8 +101,6 @@ private:
     void setUpWindow();
     void createControls();
     void createMarquee();
-    void describeForScreenReaders();
-    void setTabOrder();
     void createMenu();
     void connectEvents();
     void releaseControls();

@@ -2,6 +2,7 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFileInfo>
@@ -9,13 +10,17 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QWidget>
+#include <limits>
+#include <optional>
+#include <vector>
 
+#include <formsrt/core/filename.h>
 #include <formsrt/forms/app.h>
 #include <formsrt/forms/menu.h>
+#include <tambrel/media/mmcontrol.h>
+#include <tambrel/media/wavedevice.h>
 #include "frmTambrelMM.h"
 #include "identity.h"
-#include "media/mmcontrol.h"
-#include "media/wavedevice.h"
 
 namespace tambrel {
 
@@ -30,12 +35,23 @@ using media::TimeFormat;
 
 constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
+// Longer than any local path percent-encoded (4,096 bytes, each as %XX).
+constexpr qsizetype kMaxUriLength = 16384;
+
+qlonglong saturatingAdd(qlonglong a, qlonglong b) {
+    qlonglong sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qlonglong>::max()
+                     : std::numeric_limits<qlonglong>::min();
+    return sum;
+}
 
 // What the bus shows of the player: every property that PropertiesChanged
 // announces, read from the bar and the window as they are now.
 struct Shown {
     QString playbackStatus;
     QVariantMap metadata;
+    double volume = 1.0;
     bool canPlay = false;
     bool canPause = false;
     bool canGoNext = false;
@@ -50,6 +66,7 @@ struct Shown {
         };
         note("PlaybackStatus", playbackStatus, before.playbackStatus);
         note("Metadata", metadata, before.metadata);
+        note("Volume", volume, before.volume);
         note("CanPlay", canPlay, before.canPlay);
         note("CanPause", canPause, before.canPause);
         note("CanGoNext", canGoNext, before.canGoNext);
@@ -81,6 +98,8 @@ struct PlayerState {
     int track = 0;
     Shown shown;
     bool checkQueued = false;
+    // The bar moved the song by a jump since the last check.
+    bool jumped = false;
 
     explicit PlayerState(frmTambrelMM& w) : window(w) {}
 
@@ -101,8 +120,16 @@ struct PlayerState {
         Shown s;
         s.playbackStatus = statusText(device().mode());
         s.metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId()));
+        s.volume = device().volume();
         if (open()) {
-            s.metadata.insert(QStringLiteral("xesam:title"), window.SongTitle);
+            // The file's own tags where it has them.
+            const media::WaveDevice::Tags tags = device().tags();
+            s.metadata.insert(QStringLiteral("xesam:title"),
+                              tags.title.isEmpty() ? window.SongTitle : tags.title);
+            if (!tags.artist.isEmpty())
+                s.metadata.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist});
+            if (!tags.album.isEmpty())
+                s.metadata.insert(QStringLiteral("xesam:album"), tags.album);
             s.metadata.insert(
                 QStringLiteral("mpris:length"),
                 qlonglong(device().length(TimeFormat::Milliseconds)) * kMicrosecondsPerMillisecond);
@@ -116,6 +143,11 @@ struct PlayerState {
         s.canGoPrevious = bar().isEnabled(MediaButton::Prev);
         s.canSeek = open();
         return s;
+    }
+
+    void announceJump(QObject* context) {
+        jumped = true;
+        queueCheck(context);
     }
 
     // The bar changes its state after its signals; look once events have run.
@@ -133,6 +165,13 @@ struct PlayerState {
         const Shown current = now();
         const QVariantMap changed = current.differences(shown);
         shown = current;
+        if (std::exchange(jumped, false) && registered) {
+            QDBusMessage seeked = QDBusMessage::createSignal(
+                QLatin1String(MprisService::kObjectPath), QLatin1String(kPlayerInterface),
+                QStringLiteral("Seeked"));
+            seeked << positionMicroseconds();
+            bus.send(seeked);
+        }
         if (changed.isEmpty() || !registered)
             return;
         QDBusMessage signal = QDBusMessage::createSignal(
@@ -146,11 +185,17 @@ struct PlayerState {
         return qlonglong(device().position(TimeFormat::Milliseconds)) * kMicrosecondsPerMillisecond;
     }
 
-    // Moves the bar through its own Seek command, to a place inside the song.
+    qlonglong lengthMicroseconds() const {
+        return qlonglong(device().length(TimeFormat::Milliseconds)) * kMicrosecondsPerMillisecond;
+    }
+
+    // Moves the bar through its own Seek command, to a place inside the song;
+    // at or past its length, to its last sample as Next does.
     void seekTo(qlonglong microseconds) {
         const qlonglong length = device().length(TimeFormat::Milliseconds);
-        const qlonglong target =
-            std::clamp(microseconds / kMicrosecondsPerMillisecond, qlonglong(0), length);
+        qlonglong target = std::max(microseconds / kMicrosecondsPerMillisecond, qlonglong(0));
+        if (target >= length)
+            target = std::min(length + 1, qlonglong(std::numeric_limits<std::int32_t>::max()));
         bar().setTimeFormat(std::int32_t(TimeFormat::Milliseconds));
         bar().setTo(std::int32_t(target));
         bar().setCommand(QStringLiteral("Seek"));
@@ -219,7 +264,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
@@ -234,7 +279,13 @@ public:
 
     QString playbackStatus() const { return d_.now().playbackStatus; }
     double rate() const { return 1.0; }
-    double volume() const { return 1.0; }
+    double volume() const { return d_.now().volume; }
+    void setVolume(double volume) {
+        if (!d_.loaded())
+            return;
+        d_.bar().setVolume(volume);
+        d_.queueCheck(parent());
+    }
     QVariantMap metadata() const { return d_.now().metadata; }
     qlonglong position() const { return d_.positionMicroseconds(); }
     bool canGoNext() const { return d_.now().canGoNext; }
@@ -245,75 +296,140 @@ public:
     bool canControl() const { return true; }
 
 public slots:
-    void Next() { press(MediaButton::Next); }
-    void Previous() { press(MediaButton::Prev); }
+    void Next() { move({.button = MediaButton::Next}); }
+    void Previous() { move({.button = MediaButton::Prev}); }
     // The bar's Pause toggles: pressed only to pause.
     void Pause() {
-        later(parent(), d_, [this] {
+        queue(Kind::Pause, [this] {
             if (d_.device().mode() == DeviceMode::Playing)
                 d_.bar().press(MediaButton::Pause);
         });
     }
     void PlayPause() {
-        later(parent(), d_, [this] {
+        queue(Kind::PlayPause, [this] {
             d_.bar().press(d_.device().mode() == DeviceMode::Playing ? MediaButton::Pause
                                                                      : MediaButton::Play);
         });
     }
-    void Stop() { press(MediaButton::Stop); }
+    void Stop() {
+        queue(Kind::Stop, [this] { d_.bar().press(MediaButton::Stop); });
+    }
     void Play() {
-        later(parent(), d_, [this] {
+        queue(Kind::Play, [this] {
             if (d_.device().mode() != DeviceMode::Playing)
                 d_.bar().press(MediaButton::Play);
         });
     }
     void Seek(qlonglong offset) {
-        later(parent(), d_, [this, offset] {
-            if (!d_.open())
-                return;
-            d_.seekTo(d_.positionMicroseconds() + offset);
-            emit Seeked(d_.positionMicroseconds());
-        });
+        if (d_.open())
+            move({.by = offset});
     }
     // Only for the track now open and a place inside it, as the interface
     // asks; anything else is ignored.
     void SetPosition(const QDBusObjectPath& track, qlonglong position) {
-        later(parent(), d_, [this, track, position] {
-            const qlonglong length = qlonglong(d_.device().length(TimeFormat::Milliseconds)) *
-                                     kMicrosecondsPerMillisecond;
-            if (!d_.open() || track != d_.trackId() || position < 0 || position > length)
-                return;
-            d_.seekTo(position);
-            emit Seeked(d_.positionMicroseconds());
-        });
+        if (d_.open() && track == d_.trackId() && position >= 0 &&
+            position <= d_.lengthMicroseconds())
+            move({.to = position, .track = track});
     }
-    // A local file, taken as if chosen in the Open dialog and played.
-    void OpenUri(const QString& uri) {
+    // A local file, taken as if chosen in the Open dialog and played. A
+    // NUL (%00) would cut the name short where the file is opened, and a
+    // name that is no text in the system's encoding could not be opened by
+    // its text: either would play another file than the one shown.
+    void OpenUri(const QString& uri, const QDBusMessage& message) {
+        const auto refuse = [&](const QString& why) {
+            message.setDelayedReply(true);
+            d_.bus.send(message.createErrorReply(QDBusError::InvalidArgs, why));
+        };
+        if (uri.size() > kMaxUriLength)
+            return refuse(
+                QStringLiteral("The URI is longer than %1 characters.").arg(kMaxUriLength));
         const QUrl url(uri);
         if (!url.isLocalFile())
             return;
-        later(parent(), d_, [this, file = url.toLocalFile()] { d_.window.chooseAndPlay(file); });
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (bytes.contains('\0'))
+            return refuse(QStringLiteral("The file name holds a NUL."));
+        if (!formsrt::decodeFileName(bytes))
+            return refuse(formsrt::unrepresentableFileName(bytes));
+        queue(Kind::Open, [this, file = url.toLocalFile()] { d_.window.chooseAndPlay(file); });
     }
 
 signals:
+    // Sent by the player's state on every jump of the song (see check()).
     void Seeked(qlonglong position);
 
 private:
-    void press(MediaButton button) {
-        later(parent(), d_, [this, button] { d_.bar().press(button); });
+    // Calls are answered at once and their presses wait here for the bar:
+    // one press of each kind, a newer one of a kind in place of the older
+    // and behind the others, each in an event-loop pass of its own, so that
+    // a flood of calls costs the bar a few presses and reads are answered
+    // between them.
+    enum class Kind { Move, Play, Pause, PlayPause, Stop, Open };
+    // The jumps waiting, as one: Next or Previous, or a place in a track,
+    // then an offset from there (or from where the song is).
+    struct Move {
+        std::optional<MediaButton> button = std::nullopt;
+        std::optional<qlonglong> to = std::nullopt;
+        qlonglong by = 0;
+        QDBusObjectPath track = {};
+    };
+
+    void move(const Move& m) {
+        if (m.button || m.to)
+            moving_ = m;
+        else
+            moving_.by = saturatingAdd(moving_.by, m.by);
+        queue(Kind::Move, [this] { jump(std::exchange(moving_, {})); });
     }
 
+    void jump(const Move& m) {
+        if (!d_.open() || (m.to && m.track != d_.trackId()))
+            return;
+        if (m.button && m.by == 0) {
+            d_.bar().press(*m.button);
+            return;
+        }
+        qlonglong from = d_.positionMicroseconds();
+        if (m.button)
+            from = *m.button == MediaButton::Next ? d_.lengthMicroseconds() : 0;
+        else if (m.to)
+            from = *m.to;
+        d_.seekTo(saturatingAdd(from, m.by));
+        d_.announceJump(parent());
+    }
+
+    void queue(Kind kind, std::function<void()> action) {
+        std::erase_if(pending_, [kind](const auto& p) { return p.first == kind; });
+        pending_.emplace_back(kind, std::move(action));
+        if (pending_.size() == 1)
+            later(parent(), d_, [this] { pressNext(); });
+    }
+
+    void pressNext() {
+        if (pending_.empty())
+            return;
+        const std::function<void()> action = std::move(pending_.front().second);
+        pending_.erase(pending_.begin());
+        if (!pending_.empty())
+            later(parent(), d_, [this] { pressNext(); });
+        action();
+    }
+
+    std::vector<std::pair<Kind, std::function<void()>>> pending_;
+    Move moving_;
     PlayerState& d_;
 };
 
 }  // namespace
 
 struct MprisService::Private : PlayerState {
-    using PlayerState::PlayerState;
+    Private(frmTambrelMM& w, const QString& name) : PlayerState(w), serviceName(name) {}
+    QString serviceName;
 };
 
-MprisService::MprisService(frmTambrelMM& window)
-    : QObject(&window), d(std::make_unique<Private>(window)) {
+MprisService::MprisService(frmTambrelMM& window, const QString& serviceName)
+    : QObject(&window), d(std::make_unique<Private>(window, serviceName)) {
     new RootAdaptor(this, *d);
     new PlayerAdaptor(this, *d);
 
@@ -325,6 +441,9 @@ MprisService::MprisService(frmTambrelMM& window)
           &media::MMControl::pauseClick, &media::MMControl::backClick, &media::MMControl::stepClick,
           &media::MMControl::stopClick})
         connect(bar, click, this, check);
+    for (auto jump : {&media::MMControl::prevClick, &media::MMControl::nextClick,
+                      &media::MMControl::backClick, &media::MMControl::stepClick})
+        connect(bar, jump, this, [this] { d->announceJump(this); });
     connect(bar, &media::MMControl::done, this, check);
     connect(&window, &frmTambrelMM::songChosen, this, [this] {
         ++d->track;
@@ -336,7 +455,7 @@ MprisService::MprisService(frmTambrelMM& window)
         return;
     d->registered =
         d->bus.registerObject(QLatin1String(kObjectPath), this, QDBusConnection::ExportAdaptors) &&
-        d->bus.registerService(QLatin1String(kServiceName));
+        d->bus.registerService(d->serviceName);
     if (!d->registered)
         d->bus.unregisterObject(QLatin1String(kObjectPath));
 }
@@ -349,7 +468,7 @@ void MprisService::leaveTheBus() {
     if (!d->registered)
         return;
     d->registered = false;
-    d->bus.unregisterService(QLatin1String(kServiceName));
+    d->bus.unregisterService(d->serviceName);
     d->bus.unregisterObject(QLatin1String(kObjectPath));
 }
 

@@ -6,6 +6,7 @@
 // nothing is said.
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 namespace tambrel {
@@ -18,7 +19,10 @@ public:
     static const char* const kServiceName;
     static const char* const kObjectPath;
 
-    explicit MprisService(frmTambrelMM& window);
+    // `serviceName`: another instance's name (the session's player has the
+    // first; see OnePlayer).
+    explicit MprisService(frmTambrelMM& window,
+                          const QString& serviceName = QLatin1String(kServiceName));
     ~MprisService() override;
 
     // Whether the name was taken on the session bus.

@@ -97,12 +97,17 @@ private_env() {
 # of the shell: start it as a background job (its pid is then $!) or in a
 # subshell. The X server's socket is reached in the abstract namespace, the
 # sound server's and the work folder lie outside /tmp.
+# With BENCH_EXEC_MARK set, the time (now_us) just before COMMAND is
+# executed is written there: a launch is then timed from the program's own
+# start, with none of the wrapper's.
 as() {
     local name=$1
     shift
     # shellcheck disable=SC2016,SC2046
     exec env $(private_env "$name") unshare --mount --propagation private \
-        sh -c 'mount --bind "$TMPDIR" /tmp && exec "$@"' sh "$@"
+        sh -c 'mount --bind "$TMPDIR" /tmp &&
+            if [ -n "${BENCH_EXEC_MARK:-}" ]; then date +%s%6N >"$BENCH_EXEC_MARK"; fi &&
+            exec "$@"' sh "$@"
 }
 # The settings a program's first run left: kept, and put back before each
 # later run, so that every run starts alike (no playlist growing run by run).

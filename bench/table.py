@@ -43,6 +43,8 @@ ROWS = [
      peers("play_cpu_sound", PLAYERS)),
     ("play", "play_cpu_all", "  player + X + sound server", "% core", "TambrelMM",
      peers("play_cpu_all", PLAYERS)),
+    ("play", "hidden_cpu", "  minimised (unmapped) / shown", "% core", "TambrelMM",
+     [("play_cpu", "TambrelMM", "shown")]),
     ("play", "play_mib", "memory playing, RSS", "MiB", "TambrelMM", peers("play_mib", PLAYERS)),
     ("play", "first_audio", "play -> first sound, player [2]", "ms", "TambrelMM",
      peers("first_audio", PLAYERS)),

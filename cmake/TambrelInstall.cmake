@@ -6,15 +6,16 @@
 #   bin/regsvr
 #   libexec/tambrel/               the player's own folder: the program, its
 #                                  manifest, ondulet.html/.gif, sample songs
-#   lib/libformsrt.so.1            the forms run time
+#   lib/libformsrt.so.2            the forms run time (SONAME libformsrt.so.2)
 #   lib/formsrt/libzykScroller.so  the control module
 #   lib/libtambrel_{media,dialogs,browser}.a  the platform components
 #   include/formsrt/{core,forms,gdi}/, include/formsrt/formsrt_export.h,
 #   include/formsrt/ole/{abi,registry,host,control}/,
-#   include/zykScroller/,
-#   include/tambrel/{media,dialogs,browser}/
+#   include/zykScroller/            <zykScroller/ids.h>, the typed control
+#   include/tambrel/{media,dialogs,browser}/  <tambrel/media/mmcontrol.h>
 #   lib/cmake/{formsrt,zykScroller,TambrelComponents}/  packages for other hosts
-#   lib/pkgconfig/{formsrt,zykScroller}.pc  the same for builds without CMake
+#   lib/pkgconfig/{formsrt,zykScroller,tambrel-components}.pc  the same for
+#                                  builds without CMake
 #   share/applications, share/icons/hicolor, share/metainfo
 #
 # The player's folder holds everything it reads "from the folder of the
@@ -41,10 +42,14 @@ function(tambrel_relative_path out from to)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
-# tambrel_install_package(<name> [PATH_VARS ...]): the package's config file
-# from packaging/<name>Config.cmake.in, its version file, both installed.
+# tambrel_install_package(<name> [VERSION v] [PATH_VARS ...]): the package's
+# config file from packaging/<name>Config.cmake.in, its version file (the
+# project's version unless given), both installed.
 function(tambrel_install_package name)
-  cmake_parse_arguments(P "" "" "PATH_VARS" ${ARGN})
+  cmake_parse_arguments(P "" "VERSION" "PATH_VARS" ${ARGN})
+  if(NOT P_VERSION)
+    set(P_VERSION ${PROJECT_VERSION})
+  endif()
   set(out ${CMAKE_BINARY_DIR}/packaging)
   set(path_vars)
   if(P_PATH_VARS)
@@ -55,7 +60,7 @@ function(tambrel_install_package name)
     INSTALL_DESTINATION ${TAMBREL_CMAKE_DIR}/${name}
     ${path_vars})
   write_basic_package_version_file(${out}/${name}ConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
+    VERSION ${P_VERSION} COMPATIBILITY SameMajorVersion)
   install(FILES ${out}/${name}Config.cmake ${out}/${name}ConfigVersion.cmake
     DESTINATION ${TAMBREL_CMAKE_DIR}/${name} COMPONENT development)
 endfunction()
@@ -105,7 +110,7 @@ if(TARGET formsrt)
     DESTINATION ${TAMBREL_CMAKE_DIR}/formsrt COMPONENT development)
   install(FILES ${CMAKE_BINARY_DIR}/runtime/include/formsrt/version.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/formsrt COMPONENT development)
-  tambrel_install_package(formsrt)
+  tambrel_install_package(formsrt VERSION ${FORMSRT_VERSION})
   tambrel_install_pkgconfig(formsrt)
 endif()
 
@@ -113,13 +118,37 @@ endif()
 if(TARGET zykScroller)
   tambrel_install_rpath(zykScroller ${TAMBREL_MODULE_DIR})
   target_include_directories(zykScroller_ids INTERFACE
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zykScroller>)
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(zykScroller_ids PROPERTIES EXPORT_NAME ids)
   install(TARGETS zykScroller EXPORT zykScrollerTargets
     LIBRARY DESTINATION ${TAMBREL_MODULE_DIR} COMPONENT runtime)
   install(TARGETS zykScroller_ids EXPORT zykScrollerTargets)
   install(FILES ${ZYKSCROLLER_IDS_HEADER}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zykScroller COMPONENT development)
+
+  # The typed control: its header is also a source of each user's AUTOMOC.
+  set_target_properties(zykScroller_scroller PROPERTIES EXPORT_NAME scroller)
+  target_sources(zykScroller_scroller INTERFACE
+    $<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${CMAKE_INSTALL_INCLUDEDIR}/zykScroller/scroller.h>)
+  target_include_directories(zykScroller_scroller INTERFACE
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  install(TARGETS zykScroller_scroller EXPORT zykScrollerTargets)
+  install(FILES ${PROJECT_SOURCE_DIR}/zykScroller/include/zykScroller/scroller.h
+    ${PROJECT_SOURCE_DIR}/zykScroller/include/zykScroller/scrollerwidget.h
+    ${ZYKSCROLLER_WIDGET_EXPORT_HEADER}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zykScroller COMPONENT development)
+  # The widget library, and Designer's plugin where Qt's plugin folder is.
+  tambrel_install_rpath(zykScroller_widget ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS zykScroller_widget EXPORT zykScrollerTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  if(TARGET zykScroller_designer)
+    set(designer_dir ${QT6_INSTALL_PLUGINS}/designer)
+    tambrel_install_rpath(zykScroller_designer ${designer_dir})
+    install(TARGETS zykScroller_designer
+      LIBRARY DESTINATION ${designer_dir} COMPONENT development)
+  endif()
+  tambrel_install_pkgconfig(zykScroller-widget)
 
   install(EXPORT zykScrollerTargets NAMESPACE zykScroller::
     DESTINATION ${TAMBREL_CMAKE_DIR}/zykScroller COMPONENT development)
@@ -138,7 +167,7 @@ if(TARGET tambrel_wave_device)
   set_target_properties(tambrel_wave_device PROPERTIES EXPORT_NAME wavedevice)
   install(TARGETS tambrel_wave_device EXPORT TambrelComponentsTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel)
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 foreach(component media dialogs browser)
   if(TARGET tambrel_${component})
@@ -146,15 +175,16 @@ foreach(component media dialogs browser)
     set_target_properties(tambrel_${component} PROPERTIES EXPORT_NAME ${component})
     install(TARGETS tambrel_${component} EXPORT TambrelComponentsTargets
       ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-      INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel)
+      INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/components/${component}/include/
-      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tambrel COMPONENT development)
+      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
   endif()
 endforeach()
 if(tambrel_components)
   install(EXPORT TambrelComponentsTargets NAMESPACE Tambrel::
     DESTINATION ${TAMBREL_CMAKE_DIR}/TambrelComponents COMPONENT development)
   tambrel_install_package(TambrelComponents)
+  tambrel_install_pkgconfig(tambrel-components)
 endif()
 
 # --- The player, in its own folder --------------------------------------------

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 #include <deque>
 
 #include <formsrt/core/units.h>
@@ -32,7 +33,10 @@ QPointF fraction(const formsrt::TextBox& box) {
 struct SubpixelText::Private {
     formsrt::TextBox* box = nullptr;
     QTextEdit* edit = nullptr;
+    formsrt::Container* container = nullptr;
     QWidget* surface = nullptr;
+    // Moves went unseen since the surface last painted: it is to paint whole.
+    bool behind = false;
     // Where the box stands on the surface, at the rounded pixel.
     QRect shown;
     // The text as the box would draw it, rendered once per change of text,
@@ -58,14 +62,37 @@ struct SubpixelText::Private {
             surface->update(shown);
     }
 
-    // Painted and sent at once: a posted update would cost each tick a
-    // second pass of the event loop and a wake-up of its own. Unlike an
-    // update, a repaint does not skip a region outside the surface.
+    // Drawn and sent at once, straight into the window's backing store: no
+    // paint event, no frame request, no second pass of the event loop. Where
+    // the surface cannot draw so, a repaint does it (a repaint, unlike an
+    // update, does not skip a region outside the surface); a window that is
+    // not on the screen gets its surface repainted once it is again.
     void moveTo(const QRect& now) {
         const QRegion dirty = (QRegion(shown) + now) & surface->rect();
         shown = now;
-        if (box->visible() && !dirty.isEmpty())
-            surface->repaint(dirty);
+        if (!box->visible() || dirty.isEmpty())
+            return;
+        const auto over = [this, &dirty](QPainter& painter, const QRegion& visible) {
+            draw(painter, dirty, visible);
+        };
+        if (container->drawNow(dirty, now, over))
+            return;
+        if (!onScreen())
+            return markBehind();
+        surface->repaint(dirty);
+    }
+
+    bool onScreen() const {
+        const QWindow* handle = surface->window()->windowHandle();
+        return handle && handle->isExposed();
+    }
+    // Once per stretch off the screen: the whole surface then paints as the
+    // window shows again, from the text's place at that time.
+    void markBehind() {
+        if (behind)
+            return;
+        behind = true;
+        surface->update();
     }
 
     // The colour the box's widget fills its background with.
@@ -92,9 +119,17 @@ struct SubpixelText::Private {
             if (p.shift == shift && p.shownFrom == shownFrom)
                 return p.image;
         }
+        // The oldest one's pixels are drawn over: while the text leaves on
+        // the left, every tick asks for a new one.
+        QImage image;
+        if (placed.size() == kPlacedKept) {
+            image = std::move(placed.back().image);
+            placed.pop_back();
+        }
         // On the box's own background, which the text would be drawn over
         // anyway: an opaque image is copied to the screen, not blended.
-        QImage image(rendered.size(), QImage::Format_RGB32);
+        if (image.size() != rendered.size())
+            image = QImage(rendered.size(), QImage::Format_RGB32);
         image.setDevicePixelRatio(rendered.devicePixelRatio());
         image.fill(background());
         QPainter painter(&image);
@@ -110,18 +145,16 @@ struct SubpixelText::Private {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QPointF(0, 0), rendered);
         painter.end();
-        if (placed.size() == kPlacedKept)
-            placed.pop_back();
         placed.push_front({shift, shownFrom, std::move(image)});
         return placed.front().image;
     }
 
-    // Over what the surface painted, as a widget of the box's would: the
-    // text on its background.
-    void paint(const QRegion& asked) {
+    // Over what the surface drew in asked, as a widget of the box's would:
+    // the text on its background.
+    void draw(QPainter& painter, const QRegion& asked, const QRegion& visible) {
         if (!box->visible() || !asked.intersects(shown))
             return;
-        const QRegion showing = surface->visibleRegion() & shown;
+        const QRegion showing = visible & shown;
         if (showing.isEmpty())
             return;
         const qreal ratio = surface->devicePixelRatioF();
@@ -129,7 +162,7 @@ struct SubpixelText::Private {
             renderedWrap != edit->lineWrapColumnOrWidth())
             render(shown.size(), ratio);
         const QImage& image = place(fraction(*box), showing.boundingRect().left() - shown.left());
-        QPainter(surface).drawImage(shown.topLeft(), image);
+        painter.drawImage(shown.topLeft(), image);
     }
 
     // A click into the text gives the box the focus, as a click into its
@@ -150,7 +183,8 @@ SubpixelText::SubpixelText(formsrt::TextBox* box) : QObject(box), d(std::make_un
     d->edit = qobject_cast<QTextEdit*>(box->widget());
     if (!d->edit)
         return;
-    d->surface = box->container()->surface();
+    d->container = box->container();
+    d->surface = d->container->surface();
     d->edit->installEventFilter(this);
     d->surface->installEventFilter(this);
     connect(d->edit->document(), &QTextDocument::contentsChanged, this, [this] { d->restyle(); });
@@ -177,11 +211,15 @@ bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
-        case QEvent::Paint:
+        case QEvent::Paint: {
             // The surface's own background and border first, then the text.
+            d->behind = false;
             static_cast<QObject*>(d->surface)->event(event);
-            d->paint(static_cast<QPaintEvent*>(event)->region());
+            QPainter painter(d->surface);
+            d->draw(painter, static_cast<QPaintEvent*>(event)->region(),
+                    d->surface->visibleRegion());
             return true;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:

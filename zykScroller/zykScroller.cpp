@@ -1,14 +1,15 @@
 #include "zykScroller.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
 #include <formsrt/core/color.h>
 #include <formsrt/core/error.h>
 #include <formsrt/core/font.h>
+#include <formsrt/core/regularfile.h>
 #include <formsrt/core/textcodec.h>
+#include <formsrt/forms/accessible.h>
 #include <formsrt/forms/textbox.h>
 #include <formsrt/forms/timer.h>
 #include "subpixeltext.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr double kInitialWidth = 5475;
 constexpr double kInitialHeight = 2400;
 const QString kLineBreak = QStringLiteral("\r\n");
+// The most LoadTextFromFile reads: as much as the run time lets a stored
+// property bag hold.
+constexpr qint64 kMaxTextFileSize = 16 * 1024 * 1024;
 
 // Colours travel as 32-bit integers; system colours have the top bit set.
 Variant colorValue(OleColor color) {
@@ -71,23 +75,28 @@ double moved(float coordinate, const Variant& step, int sign) {
 }
 
 // The whole content of a file, or the error of the step that failed; the
-// file is closed on every path.
+// file is closed on every path. Only a regular file of at most
+// kMaxTextFileSize bytes is read, as the run time reads a property bag: a
+// FIFO, a device or a runaway file can neither hang nor exhaust the host.
 QByteArray readWholeFile(const QString& path) {
-    const auto fail = [&path](ErrorNumber number) {
-        throw RuntimeError(
-            static_cast<int>(number),
-            QStringLiteral("%1: %2").arg(formsrt::errorText(static_cast<int>(number)), path));
+    const auto fail = [&path](ErrorNumber number, const QString& why) {
+        throw RuntimeError(static_cast<int>(number),
+                           QStringLiteral("%1: %2%3")
+                               .arg(formsrt::errorText(static_cast<int>(number)), path, why));
     };
-    const QFileInfo info(path);
-    if (!info.exists())
-        fail(info.absoluteDir().exists() ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound);
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        fail(ErrorNumber::PathFileAccessError);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(ErrorNumber::DeviceIOError);
-    return bytes;
+    const auto file = formsrt::RegularFile::open(path);  // raises 75 naming the path
+    if (!file) {
+        const QFileInfo info(path);
+        fail(info.absoluteDir().exists() ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound,
+             {});
+    }
+    if (file->size() > kMaxTextFileSize) {
+        fail(ErrorNumber::InvalidFileFormat,
+             QStringLiteral(" is %1 bytes, more than the %2 the text may hold")
+                 .arg(file->size())
+                 .arg(kMaxTextFileSize));
+    }
+    return file->read(0, file->size());
 }
 
 // A text file's line ends as the layout counts them: files written here end
@@ -159,6 +168,15 @@ zykScroller::Private::Private(zykScroller* owner)
     txtGotFocus->setLocked(true);
     txtGotFocus->setText(QStringLiteral("Text1"));
     txtGotFocus->move(-4000, 1680, 375, 375);
+    // The box holds the focus where nobody sees it: the control shows the
+    // focus around itself and is read as the text it shows, by the name its
+    // host gives it.
+    QObject::connect(txtGotFocus, &formsrt::Control::gotFocus, txtGotFocus,
+                     [this] { q->setShowsFocus(true); });
+    QObject::connect(txtGotFocus, &formsrt::Control::lostFocus, txtGotFocus,
+                     [this] { q->setShowsFocus(false); });
+    formsrt::accessible::readAs(txtGotFocus->widget(), q->surface(),
+                                [this] { return txtCredits->text(); });
 
     tmrScroll->setEnabled(false);
     tmrScroll->setInterval(50);

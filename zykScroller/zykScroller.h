@@ -3,14 +3,14 @@
 // every tick of its timer, up, down, left or right inside the control's
 // rectangle, and starts over when it has left the visible area.
 //
-// Hosts create it by class id (zykscroller_ids.h) and drive it by dispatch
+// Hosts create it by class id (<zykScroller/ids.h>) and drive it by dispatch
 // id; the members and stored settings are the rows of zykscroller_members.h,
 // the events those of __zykScroller.
 
 #include <memory>
 
 #include <formsrt/ole/control/usercontrol.h>
-#include "zykscroller_ids.h"
+#include <zykScroller/ids.h>
 
 namespace zyk {
 

@@ -9,7 +9,7 @@
 
 #include <formsrt/core/color.h>
 #include <formsrt/ole/control/members.h>
-#include "zykscroller_ids.h"
+#include <zykScroller/ids.h>
 
 namespace zyk::members {
 

@@ -30,10 +30,10 @@
 
 #include <formsrt/forms/container.h>
 #include <formsrt/forms/timer.h>
-#include "browser/webbrowser.h"
-#include "media/mmcontrol.h"
+#include <tambrel/browser/webbrowser.h>
+#include <tambrel/media/mmcontrol.h>
+#include <zykScroller/ids.h>
 #include "playerwindow.h"
-#include "zykscroller_ids.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // played, played to the end, stopped, paused), and playing for comparison,
 // printing each state's name as it begins, for idle.sh to count the
 // process's wake-ups.
-#include "media/wavedevice.h"
+#include <tambrel/media/wavedevice.h>
 
 #include <QCoreApplication>
 #include <chrono>

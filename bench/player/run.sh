@@ -10,7 +10,8 @@
 #           status updates and the animation page together, SDL's PulseAudio
 #           output), and of a bare window only moving a title as the marquee
 #           does (the floor of any display at the marquee's rate); memory;
-#           play -> first sound; wake-ups while paused and after Stop; Play
+#           play -> first sound; the player's CPU minimised beside shown;
+#           wake-ups while paused and after Stop; Play
 #           after Pause and after Stop -> first sound; File, Exit after
 #           playing -> process gone
 #   grow    the 10-second file beside the 10-minute one: CPU and memory, and
@@ -130,6 +131,23 @@ play_cpu() {
     sample play_mib "$1" "$(rss_mib $pid)"
 }
 
+# hidden_cpu: the player's CPU over the next $seconds with its window taken
+# off the screen as a window manager minimises it (unmapped; the display has
+# no window manager), then shown again.
+hidden_cpu() {
+    local win me
+    win=$(xdotool search --onlyvisible --pid $pid | head -1)
+    xdotool windowunmap --sync "$win"
+    sleep 0.5
+    capture_stop
+    keepalive_stop
+    read -r me < <(cpu_shares "$seconds" $pid)
+    keepalive_start
+    xdotool windowmap --sync "$win"
+    sleep 0.3
+    sample hidden_cpu TambrelMM "$me"
+}
+
 # A first run of each, not measured: caches, and the settings every later
 # run starts from.
 for who in TambrelMM reference bare ticker $peers; do
@@ -143,10 +161,10 @@ if wanted launch; then
         load_mark
         for who in TambrelMM reference bare $peers; do
             fresh_env "$who"
-            t0=$(now_us)
-            launch "$who"
+            rm -f "$w/exec"
+            BENCH_EXEC_MARK=$w/exec launch "$who"
             shown "$who"
-            sample launch_ms "$who" "$(ms_since "$t0")"
+            sample launch_ms "$who" "$(ms_since "$(cat "$w/exec")")"
             sleep 0.5
             sample idle_wakeups "$who" "$(wakeups $pid 1.5)"
             [ "$who" != TambrelMM ] || woken "idle before any play"
@@ -185,6 +203,7 @@ if wanted play; then
             sleep 1
             play_cpu "$who"
             [ "$who" = TambrelMM ] || { quit; continue; }
+            hidden_cpu
             bar pause
             sleep 2.2
             sample paused_wakeups TambrelMM "$(wakeups $pid 1.5)"

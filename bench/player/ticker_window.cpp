@@ -3,6 +3,8 @@
 // does, at its rate (a tick every 16 ms, the timer's resolution) and step
 // (25 twips, 1.67 px, here 2 px), each tick repainting where the title was
 // and where it is, at once. Nothing else runs: no sound, no clock, no page.
+// It runs with the player's settings, so it is the floor of the player's
+// own display.
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -51,6 +53,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The player's own settings (Wave/main.cpp): frames over the display
+    // connection, Qt's own event dispatcher.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Ticker"));

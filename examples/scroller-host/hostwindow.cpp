@@ -18,16 +18,16 @@
 
 namespace {
 
-using zyk::ids::ScrollTypes;
+using zyk::ScrollType;
 
 constexpr struct {
     const char* label;
-    ScrollTypes direction;
+    ScrollType direction;
 } kDirections[] = {
-    {"Up", zyk::ids::zykScrollup},
-    {"Down", zyk::ids::zykScrolldown},
-    {"Left", zyk::ids::zykScrollLeft},
-    {"Right", zyk::ids::zykScrollright},
+    {"Up", ScrollType::Up},
+    {"Down", ScrollType::Down},
+    {"Left", ScrollType::Left},
+    {"Right", ScrollType::Right},
 };
 
 const QString kBagFilter = QStringLiteral("Property bags (*.bag)");
@@ -75,7 +75,7 @@ void HostWindow::createFields() {
     d->text = new QLineEdit;
     d->direction = new QComboBox;
     for (const auto& entry : kDirections)
-        d->direction->addItem(QString::fromLatin1(entry.label), int{entry.direction});
+        d->direction->addItem(QString::fromLatin1(entry.label), static_cast<int>(entry.direction));
     // The control's timer accepts 0 to 65,535 ms; 0 would never step.
     d->interval = new QSpinBox;
     d->interval->setRange(1, 65535);
@@ -112,16 +112,18 @@ void HostWindow::connectFields() {
             showSettings();
         }
     };
-    connect(d->text, &QLineEdit::textEdited, this,
-            [this, apply](const QString& text) { apply([&] { d->host->setText(text); }); });
+    connect(d->text, &QLineEdit::textEdited, this, [this, apply](const QString& text) {
+        apply([&] { d->host->scroller().setText(text); });
+    });
     connect(d->direction, &QComboBox::currentIndexChanged, this, [this, apply](int index) {
-        const auto direction = static_cast<ScrollTypes>(d->direction->itemData(index).toInt());
-        apply([&] { d->host->setDirection(direction); });
+        const auto direction = static_cast<ScrollType>(d->direction->itemData(index).toInt());
+        apply([&] { d->host->scroller().setScrollType(direction); });
     });
     connect(d->interval, &QSpinBox::valueChanged, this,
-            [this, apply](int ms) { apply([&] { d->host->setInterval(ms); }); });
-    connect(d->amount, &QSpinBox::valueChanged, this,
-            [this, apply](int twips) { apply([&] { d->host->setAmount(twips); }); });
+            [this, apply](int ms) { apply([&] { d->host->scroller().setInterval(ms); }); });
+    connect(d->amount, &QSpinBox::valueChanged, this, [this, apply](int twips) {
+        apply([&] { d->host->scroller().setAmount(std::int32_t{twips}); });
+    });
     connect(d->save, &QPushButton::clicked, this, &HostWindow::saveAs);
     connect(d->load, &QPushButton::clicked, this, &HostWindow::open);
 }
@@ -130,10 +132,11 @@ void HostWindow::showSettings() {
     // Showing a value is not the user changing it.
     const QSignalBlocker text(d->text), direction(d->direction), interval(d->interval),
         amount(d->amount);
-    d->text->setText(d->host->text());
-    d->direction->setCurrentIndex(d->direction->findData(int{d->host->direction()}));
-    d->interval->setValue(d->host->interval());
-    d->amount->setValue(d->host->amount());
+    const zyk::Scroller& scroller = d->host->scroller();
+    d->text->setText(scroller.text());
+    d->direction->setCurrentIndex(d->direction->findData(static_cast<int>(scroller.scrollType())));
+    d->interval->setValue(scroller.interval());
+    d->amount->setValue(scroller.amount().toInt32());
 }
 
 void HostWindow::saveAs() {

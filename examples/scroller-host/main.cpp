@@ -20,16 +20,16 @@
 
 namespace {
 
-using zyk::ids::ScrollTypes;
+using zyk::ScrollType;
 
 constexpr struct {
     const char* name;
-    ScrollTypes direction;
+    ScrollType direction;
 } kDirectionNames[] = {
-    {"up", zyk::ids::zykScrollup},
-    {"down", zyk::ids::zykScrolldown},
-    {"left", zyk::ids::zykScrollLeft},
-    {"right", zyk::ids::zykScrollright},
+    {"up", ScrollType::Up},
+    {"down", ScrollType::Down},
+    {"left", ScrollType::Left},
+    {"right", ScrollType::Right},
 };
 
 // A command-line fault, told as the usage error it is.
@@ -37,18 +37,18 @@ struct UsageError {
     QString text;
 };
 
-ScrollTypes directionNamed(const QString& name) {
+ScrollType directionNamed(const QString& name) {
     for (const auto& entry : kDirectionNames)
         if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
             return entry.direction;
     throw UsageError{QStringLiteral("\"%1\" is not a direction (up, down, left, right)").arg(name)};
 }
 
-QString directionName(ScrollTypes direction) {
+QString directionName(ScrollType direction) {
     for (const auto& entry : kDirectionNames)
         if (entry.direction == direction)
             return QString::fromLatin1(entry.name);
-    return QString::number(direction);
+    return QString::number(static_cast<int>(direction));
 }
 
 int number(const QString& option, const QString& value) {
@@ -84,21 +84,23 @@ void apply(const QCommandLineParser& parser, const Options& o, ScrollerHost& hos
     if (parser.isSet(o.load))
         host.load(parser.value(o.load));
     if (parser.isSet(o.text))
-        host.setText(parser.value(o.text));
+        host.scroller().setText(parser.value(o.text));
     if (parser.isSet(o.direction))
-        host.setDirection(directionNamed(parser.value(o.direction)));
+        host.scroller().setScrollType(directionNamed(parser.value(o.direction)));
     if (parser.isSet(o.interval))
-        host.setInterval(number(o.interval.names().first(), parser.value(o.interval)));
+        host.scroller().setInterval(number(o.interval.names().first(), parser.value(o.interval)));
     if (parser.isSet(o.amount))
-        host.setAmount(number(o.amount.names().first(), parser.value(o.amount)));
+        host.scroller().setAmount(
+            std::int32_t{number(o.amount.names().first(), parser.value(o.amount))});
 }
 
-void print(const ScrollerHost& host) {
+void print(ScrollerHost& host) {
     QTextStream out(stdout);
-    out << "Text=" << host.text() << '\n'
-        << "Direction=" << directionName(host.direction()) << '\n'
-        << "Interval=" << host.interval() << '\n'
-        << "Amount=" << host.amount() << '\n';
+    const zyk::Scroller& scroller = host.scroller();
+    out << "Text=" << scroller.text() << '\n'
+        << "Direction=" << directionName(scroller.scrollType()) << '\n'
+        << "Interval=" << scroller.interval() << '\n'
+        << "Amount=" << scroller.amount().toInt32() << '\n';
 }
 
 }  // namespace

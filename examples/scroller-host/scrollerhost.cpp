@@ -15,11 +15,11 @@ using formsrt::RuntimeError;
 using formsrt::Variant;
 using formsrt::ole::CreateError;
 using formsrt::ole::OleControlSite;
-namespace dispid = zyk::ids::dispid;
 
 struct ScrollerHost::Private {
     formsrt::Container* container;
     std::unique_ptr<OleControlSite> site;
+    std::unique_ptr<zyk::Scroller> scroller;
 
     void place(std::optional<PropertyBag> stored) {
         const QString progId = QString::fromLatin1(zyk::ids::kProgId);
@@ -34,51 +34,26 @@ struct ScrollerHost::Private {
         auto placed = std::make_unique<OleControlSite>(
             container, OleControlSite::Options{QStringLiteral("scroller1"), *classId, progId,
                                                std::move(stored)});
+        scroller.reset();
         site = std::move(placed);
+        scroller = std::make_unique<zyk::Scroller>(site.get());
         site->move(0, 0, container->scaleWidth(), container->scaleHeight());
         site->setVisible(true);
     }
 };
 
-ScrollerHost::ScrollerHost(formsrt::Container* container) : d(new Private{container, {}}) {
+ScrollerHost::ScrollerHost(formsrt::Container* container) : d(new Private{container, {}, {}}) {
     d->place(std::nullopt);
 }
 
 ScrollerHost::~ScrollerHost() {
+    d->scroller.reset();
     d->site.reset();
     formsrt::ole::freeUnusedModules();
 }
 
-QString ScrollerHost::text() const {
-    return d->site->property(dispid::kText).toString();
-}
-
-void ScrollerHost::setText(const QString& text) {
-    d->site->setProperty(dispid::kText, Variant(text));
-}
-
-zyk::ids::ScrollTypes ScrollerHost::direction() const {
-    return static_cast<zyk::ids::ScrollTypes>(d->site->property(dispid::kScrollType).toInt32());
-}
-
-void ScrollerHost::setDirection(zyk::ids::ScrollTypes direction) {
-    d->site->setProperty(dispid::kScrollType, Variant(std::int32_t{direction}));
-}
-
-int ScrollerHost::interval() const {
-    return d->site->property(dispid::kInterval).toInt32();
-}
-
-void ScrollerHost::setInterval(int milliseconds) {
-    d->site->setProperty(dispid::kInterval, Variant(std::int32_t{milliseconds}));
-}
-
-int ScrollerHost::amount() const {
-    return d->site->property(dispid::kAmount).toInt32();
-}
-
-void ScrollerHost::setAmount(int twips) {
-    d->site->setProperty(dispid::kAmount, Variant(std::int32_t{twips}));
+zyk::Scroller& ScrollerHost::scroller() {
+    return *d->scroller;
 }
 
 void ScrollerHost::save(const QString& path) {

@@ -1,6 +1,6 @@
 #pragma once
-// One scrolling-text control placed on a container, driven by its dispatch
-// ids, its settings kept in a bag file.
+// One scrolling-text control placed on a container, driven through
+// zyk::Scroller, its settings kept in a bag file.
 //
 // The control is created by its programmatic id "Scroller.zykScroller",
 // found in the manifest beside the program or in the user's or the system's
@@ -10,7 +10,7 @@
 #include <memory>
 
 #include <formsrt/forms/container.h>
-#include "zykscroller_ids.h"
+#include <zykScroller/scroller.h>
 
 class ScrollerHost {
 public:
@@ -21,15 +21,9 @@ public:
     ScrollerHost(const ScrollerHost&) = delete;
     ScrollerHost& operator=(const ScrollerHost&) = delete;
 
-    // The control's own properties; a value it refuses raises its error.
-    QString text() const;
-    void setText(const QString& text);
-    zyk::ids::ScrollTypes direction() const;
-    void setDirection(zyk::ids::ScrollTypes direction);
-    int interval() const;  // milliseconds between steps
-    void setInterval(int milliseconds);
-    int amount() const;  // twips per step
-    void setAmount(int twips);
+    // The control itself, typed; a value it refuses raises its error. A
+    // load() replaces it.
+    zyk::Scroller& scroller();
 
     // Writes the control's settings to path as a bag file, replacing it
     // whole or not at all.

@@ -2,7 +2,9 @@
 // picture button, a name typed into the Open dialog, Play and Stop on the
 // bar. Screenshots show the marquee moving, the elapsed time advancing and
 // then holding after Stop; SDL's disk output shows the song's samples
-// reaching the audio output, and Play after Stop going on from there.
+// reaching the audio output, and Play after Stop going on from there. A song
+// dragged onto the window from another program plays; a click in the
+// position bar's trough moves the song there.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -92,6 +95,7 @@ protected:
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
     void xdotool(const QStringList& args) { run("xdotool", args); }
+    int dragOnto(const QStringList& paths, QPoint to);
     // Kept in the test's folder, to look at after a failure.
     QImage screenshot(const QString& name) {
         QDir().mkpath("e2e-player");
@@ -220,6 +224,33 @@ long firstSecondDiffering(const QString& song, const QString& output) {
     return static_cast<long>(differingSamples(out, o0, samples, s0, compared));
 }
 
+// Three looks at the title, a second apart: the marquee moved before each.
+// `look` gives the title's pixels at look i.
+void expectMarqueeMoves(const std::function<QImage(int)>& look) {
+    std::vector<QImage> marquee;
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(1000);
+        marquee.push_back(look(i));
+    }
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
+}
+
+// Where in the song the output's sound from `from` on comes from: the frame
+// whose next second of samples the output holds unchanged; -1 when none.
+long songFrameOf(const std::vector<float>& out, std::size_t from, const std::vector<float>& song) {
+    const std::size_t compared = 22050 * 2;  // one second of stereo
+    if (out.size() < from + compared)
+        return -1;
+    for (std::size_t at = 0; at + compared <= song.size(); at += 2) {
+        if (std::fabs(out[from] - song[at]) <= 1e-4f &&
+            std::fabs(out[from + 1] - song[at + 1]) <= 1e-4f &&
+            differingSamples(out, from, song, at, compared) == 0)
+            return static_cast<long>(at / 2);
+    }
+    return -1;
+}
+
 TEST_F(PlayerOnVirtualDisplay, ChoosePlayWatchAndStop) {
     const QString bin = qEnvironmentVariable("TAMBREL_BIN_DIR");
     player.setProcessEnvironment(env);
@@ -333,13 +364,8 @@ TEST_F(PlayerOnVirtualDisplay, AFileOnTheCommandLinePlaysAtOnce) {
     const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
     ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
     const QRect title(72, 0, 312, 49);
-    std::vector<QImage> marquee;
-    for (int i = 0; i < 3; ++i) {
-        QThread::msleep(1000);
-        marquee.push_back(region(screenshot(QStringLiteral("commandline%1").arg(i)), title));
-    }
-    for (int i = 1; i < 3; ++i)
-        EXPECT_NE(marquee[i], marquee[i - 1]) << "the marquee did not move before look " << i;
+    expectMarqueeMoves(
+        [&](int i) { return region(screenshot(QStringLiteral("commandline%1").arg(i)), title); });
 
     EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
 }
@@ -386,6 +412,291 @@ TEST_F(PlayerOnVirtualDisplay, SigtermWhileAMessageWaitsEndsTheProgramWithZero) 
     })) << "no message box appeared";
     player.terminate();
     ASSERT_TRUE(player.waitForFinished(10000)) << "the program did not end";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+}
+
+// Drags `paths` from a small window of their own onto the player's surface
+// at `to`, with the mouse as a user drags; the drag source's status: 0 when
+// the player took the drop, 1 when it refused it.
+int PlayerOnVirtualDisplay::dragOnto(const QStringList& paths, QPoint to) {
+    QProcess source;
+    source.setProcessEnvironment(env);
+    source.start(QStringLiteral(TAMBREL_DRAG_SOURCE), QStringList{"40", "40"} + paths);
+    if (!source.waitForStarted() ||
+        run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Drag source$"}).isEmpty())
+        return -1;
+    const QPoint from(80, 80);
+    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint p = from + (to - from) * i / 20;
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(40);
+    }
+    QThread::msleep(300);
+    xdotool({"mouseup", "1"});
+    if (!source.waitForFinished(20000)) {
+        source.kill();
+        source.waitForFinished();
+        return -1;
+    }
+    return source.exitCode();
+}
+
+// A folder dragged onto the window is refused; a song dropped there plays
+// from its start, as one chosen does.
+TEST_F(PlayerOnVirtualDisplay, ASongDroppedOnTheWindowPlays) {
+    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+    const QPoint surface = at(228, 140);
+    EXPECT_EQ(dragOnto({dir.path()}, surface), 1) << "a folder was not refused";
+    QThread::msleep(1000);
+    EXPECT_FALSE(QFile::exists(dir.filePath("output.raw"))) << "something played after a refusal";
+
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    ASSERT_EQ(dragOnto({song, dir.path()}, surface), 0) << "the drop of a song was not taken";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(dir.filePath("output.raw")).size() > 22050 * 16; }))
+        << "the dropped song did not play";
+    EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
+}
+
+// A click at three quarters of the position bar's trough moves the song
+// there, and it plays on from there.
+TEST_F(PlayerOnVirtualDisplay, AClickInTheTroughMovesTheSongThere) {
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    ASSERT_FALSE(startPlayer({song}).isEmpty()) << "the main window did not appear";
+    const QString output = dir.filePath("output.raw");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(output).size() > 22050 * 8; }))
+        << "the song did not start playing";
+    // The bar spans 72 to 385 across and 48 to 65 down; its arrows take 17
+    // pixels at each end, and the thumb's middle stands for its value.
+    const int groove = 385 - 72 - 2 * 17, thumb = 17;
+    click(at(72 + 17 + thumb / 2 + (groove - thumb) * 3 / 4, 56));
+    // The output starts anew at the new place.
+    QThread::msleep(1500);
+    const std::vector<float> samples = wavSamples(song);
+    const std::vector<float> out = readDiskOutput(output);
+    const long frame = songFrameOf(out, firstSound(out), samples);
+    ASSERT_GE(frame, 0) << "the output after the click is not the song";
+    const double share = double(frame) / double(samples.size() / 2);
+    std::cout << "[ MEASURED ] the click took the song to " << share * 100 << " %" << std::endl;
+    EXPECT_NEAR(share, 0.75, 0.02);
+    // It plays on from there.
+    QThread::msleep(1000);
+    const std::vector<float> later = readDiskOutput(output);
+    ASSERT_GT(later.size(), out.size()) << "the song stopped after the click";
+    EXPECT_EQ(differingSamples(later, firstSound(out), samples, std::size_t(frame) * 2,
+                               later.size() - firstSound(out) - 2),
+              0u)
+        << "what followed the click is not the song from there on";
+}
+
+// A compositor places windows where it likes: the main window is found by
+// its title box, a row of about 312 black pixels, 72 pixels from the left
+// of the surface below the menu bar, under the desktop's panel. False when
+// it is not on the screen (or the desktop is not drawn yet).
+constexpr int kPanel = 32;
+bool surfaceOrigin(const QImage& shot, QPoint* origin) {
+    for (int y = kPanel; y < shot.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x <= shot.width(); ++x) {
+            if (x < shot.width() && shot.pixel(x, y) == qRgb(0, 0, 0)) {
+                ++run;
+                continue;
+            }
+            if (run >= 300 && run <= 320) {
+                *origin = QPoint(x - run - 72, y);
+                return true;
+            }
+            run = 0;
+        }
+    }
+    return false;
+}
+
+// The player as a native Wayland client of a compositor of its own (weston),
+// with neither an X display nor Xwayland for it. The compositor draws into a
+// window on the virtual X display, which gives the test its screenshots and
+// its mouse and keys; the player sees only the compositor's socket.
+class PlayerUnderWayland : public PlayerOnVirtualDisplay {
+protected:
+    void SetUp() override {
+        PlayerOnVirtualDisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (QStandardPaths::findExecutable("weston").isEmpty())
+            GTEST_SKIP() << "weston is not installed: the Wayland test needs a compositor "
+                         << "(scripts/bootstrap installs weston)";
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment compositorEnv = env;
+        compositorEnv.insert("XDG_RUNTIME_DIR", runtime.path());
+        weston.setProcessEnvironment(compositorEnv);
+        weston.setProcessChannelMode(QProcess::MergedChannels);
+        weston.start("weston",
+                     {"--backend=x11-backend.so", "--use-pixman", "--no-config",
+                      "--socket=tambrel-test", "--idle-time=0", "--width=1024", "--height=768"});
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(runtime.filePath("tambrel-test")); }))
+            << "weston did not start: " << weston.readAll().toStdString();
+        QThread::msleep(1000);  // its desktop: background and panel
+        client = env;
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM"})
+            client.remove(name);
+        client.insert("XDG_RUNTIME_DIR", runtime.path());
+        client.insert("WAYLAND_DISPLAY", "tambrel-test");
+        client.insert("QT_QPA_PLATFORM", "wayland");
+    }
+    void TearDown() override {
+        if (player.state() != QProcess::NotRunning) {
+            player.kill();
+            player.waitForFinished();
+        }
+        if (weston.state() != QProcess::NotRunning) {
+            weston.terminate();
+            if (!weston.waitForFinished(10000))
+                weston.kill();
+        }
+        PlayerOnVirtualDisplay::TearDown();
+    }
+
+    // Where `after` differs from `before` outside the main window and the
+    // desktop's panel, whose clock runs.
+    QRect changedElsewhere(const QImage& before, const QImage& after) const {
+        const QRect main =
+            QRect(origin, QSize(kSurfaceWidth, kSurfaceHeight)).adjusted(-8, -60, 8, 8);
+        QRect changed;
+        for (int y = kPanel; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (!main.contains(x, y) && before.pixel(x, y) != after.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+            }
+        }
+        return changed;
+    }
+    // Opens the File menu with the mouse and takes its item `index` with the
+    // keys.
+    void fileMenu(int index) {
+        click(at(20, -11));
+        QThread::msleep(700);
+        for (int i = 0; i <= index; ++i)
+            xdotool({"key", "Down"});
+        xdotool({"key", "Return"});
+    }
+
+    QTemporaryDir runtime;
+    QProcess weston;
+    QProcessEnvironment client;
+};
+
+TEST_F(PlayerUnderWayland, StartsPlaysShowsAboutAndExits) {
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    player.setProcessEnvironment(client);
+    player.setWorkingDirectory(dir.path());
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(qEnvironmentVariable("TAMBREL_BIN_DIR") + "/TambrelMM", {song});
+    ASSERT_TRUE(player.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return surfaceOrigin(screenshot("wayland-start"), &origin); }))
+        << "the main window did not appear";
+    EXPECT_FALSE(waitFor([&] { return player.state() == QProcess::NotRunning; }, 1));
+
+    // The marquee moves.
+    const QRect title(72, 0, 312, 49);
+    expectMarqueeMoves([&](int i) {
+        return region(screenshot(QStringLiteral("wayland-playing%1").arg(i)), title);
+    });
+    // Play reached the output.
+    EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
+
+    // About opens and closes on a click.
+    click(at(436, 100));  // an empty place of the window, to give it the keys
+    const QImage before = settled("wayland-before-about");
+    fileMenu(0);
+    QRect about;
+    ASSERT_TRUE(waitFor([&] {
+        about = changedElsewhere(before, screenshot("wayland-about"));
+        return about.width() > 100 && about.height() > 100;
+    })) << "the About window did not appear";
+    QThread::msleep(1500);  // its effect runs when it shows
+    click(about.center());
+    EXPECT_TRUE(waitFor([&] {
+        return changedElsewhere(before, screenshot("wayland-closed")).isEmpty();
+    })) << "the About window did not close";
+
+    // File, Exit ends the program with status 0.
+    fileMenu(1);
+    ASSERT_TRUE(player.waitForFinished(10000)) << "File, Exit did not end the program";
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+}
+
+// Under weston's headless back end: no X server at all, and no mouse or
+// keyboard either; the compositor's own screenshots show the window. The
+// song named on the command line plays, the marquee moves, and SIGTERM ends
+// the program as File, Exit does.
+TEST(PlayerUnderHeadlessWayland, StartsMovesItsMarqueePlaysAndEnds) {
+    for (const char* tool : {"weston", "weston-screenshooter"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed: the Wayland test needs a compositor "
+                         << "(scripts/bootstrap installs weston)";
+    }
+    QTemporaryDir dir, runtime;
+    ASSERT_TRUE(dir.isValid() && runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("WAYLAND_DISPLAY", "tambrel-headless");
+    QProcess weston;
+    weston.setProcessEnvironment(env);
+    weston.setProcessChannelMode(QProcess::MergedChannels);
+    weston.start("weston",
+                 {"--backend=headless-backend.so", "--use-pixman", "--debug", "--no-config",
+                  "--socket=tambrel-headless", "--idle-time=0", "--width=1024", "--height=768"});
+    const auto stop = qScopeGuard([&] {
+        weston.terminate();
+        if (!weston.waitForFinished(10000))
+            weston.kill();
+    });
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(runtime.filePath("tambrel-headless")); }))
+        << "weston did not start: " << weston.readAll().toStdString();
+    // The compositor writes each screenshot into the current folder.
+    const auto screenshot = [&] {
+        QProcess shooter;
+        shooter.setProcessEnvironment(env);
+        shooter.setWorkingDirectory(dir.path());
+        shooter.start("weston-screenshooter", {});
+        shooter.waitForFinished(10000);
+        QImage shot;
+        for (const QString& name : QDir(dir.path()).entryList({"wayland-screenshot-*.png"})) {
+            shot = QImage(dir.filePath(name));
+            QFile::remove(dir.filePath(name));
+        }
+        return shot;
+    };
+
+    const QString song = qEnvironmentVariable("TAMBREL_BIN_DIR") + "/Major Chord.wav";
+    QProcessEnvironment playerEnv = env;
+    playerEnv.insert("QT_QPA_PLATFORM", "wayland");
+    playerEnv.insert("SDL_AUDIODRIVER", "disk");
+    playerEnv.insert("SDL_DISKAUDIOFILE", dir.filePath("output.raw"));
+    QProcess player;
+    player.setProcessEnvironment(playerEnv);
+    player.setWorkingDirectory(dir.path());
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(qEnvironmentVariable("TAMBREL_BIN_DIR") + "/TambrelMM", {song});
+    ASSERT_TRUE(player.waitForStarted());
+    QPoint origin;
+    ASSERT_TRUE(waitFor([&] { return surfaceOrigin(screenshot(), &origin); }))
+        << "the main window did not appear";
+
+    const QRect title = QRect(72, 0, 312, 49).translated(origin);
+    expectMarqueeMoves([&](int) { return screenshot().copy(title); });
+    EXPECT_EQ(firstSecondDiffering(song, dir.filePath("output.raw")), 0);
+
+    player.terminate();
+    ASSERT_TRUE(player.waitForFinished(10000)) << "SIGTERM did not end the program";
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player.exitCode(), 0);
 }

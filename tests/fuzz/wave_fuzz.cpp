@@ -7,9 +7,9 @@
 
 #include <QFile>
 
+#include <tambrel/media/wavedevice.h>
 #include "audiooutput.h"
 #include "fuzzcheck.h"
-#include "media/wavedevice.h"
 
 using tambrel::media::AudioOutput;
 using tambrel::media::DeviceMode;

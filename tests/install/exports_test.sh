@@ -1,58 +1,59 @@
 #!/usr/bin/env bash
-# The run time's dynamic symbol table holds its public API and nothing of its
-# own beyond it: each of its symbols names a class or a function that a public
-# header marks FORMSRT_EXPORT, or the meta-object of the namespace that
-# Q_NAMESPACE_EXPORT(FORMSRT_EXPORT) marks. The only others allowed are the
-# C++ library's template instances (namespace std keeps default visibility),
-# Qt's own inline members that an unoptimised build emits out of line (their
-# classes are exported by Qt; none of them names a type of ours), and the
-# linker's and the address sanitizer's markers.
+# The run time's dynamic symbol table is its public API, no more and no less:
+# each of its symbols belongs to a class or is a function that a public header
+# marks FORMSRT_EXPORT (or is the meta-object of the namespace that
+# Q_NAMESPACE_EXPORT(FORMSRT_EXPORT) marks), carries the version node of the
+# SONAME, and each of those classes and functions is there. Nothing of the C++
+# library or of Qt, and nothing a private header marks, leaves the library.
 set -euo pipefail
 
-lib=${1:?library} include=${2:?public include folder}
+lib=${1:?library} include=${2:?public include folder} api=${3:?api.sh}
 
-public=$(
-  {
-    grep -rhoE '(class|struct) FORMSRT_EXPORT [A-Za-z_][A-Za-z0-9_]*' "$include" | awk '{ print $3 }'
-    grep -rhE 'FORMSRT_EXPORT' "$include" | grep -vE '(class|struct) FORMSRT_EXPORT|#' |
-      sed -E 's/\(.*//' | awk '{ print $NF }'
-  } | sort -u
-)
-[ -n "$public" ] || { echo "FAIL: no FORMSRT_EXPORT declaration under $include" >&2; exit 1; }
+api_list=$("$api" "$include")
+[ -n "$api_list" ] || { echo "FAIL: no FORMSRT_EXPORT declaration under $include" >&2; exit 1; }
+soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+node=FORMSRT_${soname##*.so.}
 
-# The meta-object of a namespace whose named values are reachable by name.
-namespace_meta=
-if grep -rqF 'Q_NAMESPACE_EXPORT(FORMSRT_EXPORT)' "$include"; then
-  namespace_meta=formsrt::staticMetaObject
-fi
+declare -A wanted=() seen=()
+while read -r kind name; do
+  case $kind in
+  namespace) wanted[$name::staticMetaObject]=1 ;;
+  *) wanted[$name]=1 ;;
+  esac
+done <<<"$api_list"
 
-strays=$(
-  nm -DC --defined-only "$lib" | cut -d' ' -f3- |
-    sed -E 's/^(typeinfo name for|typeinfo for|vtable for|VTT for|guard variable for|(non-)?virtual thunk to) //' |
-    while IFS= read -r symbol; do
-      case $symbol in
-      std::* | _end | _edata | __bss_start | __odr_asan.*) continue ;;
-      *formsrt::*) ;;
-      Q*) continue ;;
-      esac
-      [ "$symbol" != "$namespace_meta" ] || continue
-      name=${symbol%%(*}
-      found=
-      if [[ $name == formsrt::* ]]; then
-        IFS=: read -ra parts <<<"${name//::/:}"
-        for part in "${parts[@]}"; do
-          if grep -qxF -- "$part" <<<"$public"; then
-            found=1
-            break
-          fi
-        done
-      fi
-      [ -n "$found" ] || echo "$symbol"
-    done
-)
-if [ -n "$strays" ]; then
-  echo "FAIL: $(wc -l <<<"$strays") exported symbols are no public API of $lib:" >&2
-  echo "$strays" >&2
+strays=
+while IFS= read -r symbol; do
+  [ "$symbol" != "$node" ] || continue
+  versioned=${symbol%@@"$node"}
+  if [ "$versioned" = "$symbol" ]; then
+    strays+="$symbol (not in version node $node)"$'\n'
+    continue
+  fi
+  name=$(sed -E 's/^(typeinfo name for|typeinfo for|vtable for|VTT for|guard variable for|(non-)?virtual thunk to) //; s/\(.*//' <<<"$versioned")
+  # The entry it belongs to: the function itself, or the class of a member.
+  owner=
+  probe=$name
+  while :; do
+    if [ -n "${wanted[$probe]:-}" ]; then owner=$probe; break; fi
+    [[ $probe == *::* ]] || break
+    probe=${probe%::*}
+  done
+  if [ -n "$owner" ]; then
+    seen[$owner]=1
+  else
+    strays+="$versioned"$'\n'
+  fi
+done < <(nm -DC --defined-only "$lib" | cut -d' ' -f3-)
+
+missing=
+for entry in "${!wanted[@]}"; do
+  [ -n "${seen[$entry]:-}" ] || missing+="$entry"$'\n'
+done
+if [ -n "$strays" ] || [ -n "$missing" ]; then
+  [ -z "$strays" ] || printf 'FAIL: exported, and no public API of %s:\n%s' "$lib" "$strays" >&2
+  [ -z "$missing" ] || printf 'FAIL: marked in the public headers, and not exported:\n%s' "$missing" >&2
   exit 1
 fi
-echo "PASS: $(nm -D --defined-only "$lib" | wc -l) exported symbols, all public API"
+echo "PASS: $(nm -D --defined-only "$lib" | grep -vcx '.* A '"$node") exported symbols under $node," \
+  "${#wanted[@]} classes and functions of the public headers"

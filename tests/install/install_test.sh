@@ -45,12 +45,12 @@ dest="$work/root"
 DESTDIR="$dest" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" --prefix /usr >"$work/install.log" ||
   { cat "$work/install.log"; fail "cmake --install failed"; }
 usr="$dest/usr"
-libdir=$(dirname "$(find "$usr" -name 'libformsrt.so.1' -print -quit)")
-[ "$libdir" != . ] || fail "libformsrt.so.1 is not installed"
+libdir=$(dirname "$(find "$usr" -name 'libformsrt.so.2' -print -quit)")
+[ "$libdir" != . ] || fail "libformsrt.so.2 is not installed"
 module="$libdir/formsrt/libzykScroller.so"
 regsvr="$usr/bin/regsvr"
 for f in "$module" "$regsvr" "$usr/include/formsrt/ole/host/olecontrolsite.h" \
-  "$usr/include/zykScroller/zykscroller_ids.h" \
+  "$usr/include/zykScroller/ids.h" "$libdir/pkgconfig/tambrel-components.pc" \
   "$libdir/cmake/formsrt/formsrtConfigVersion.cmake" \
   "$libdir/cmake/zykScroller/zykScrollerConfigVersion.cmake" \
   "$usr/include/formsrt/version.h" "$libdir/pkgconfig/formsrt.pc" \
@@ -64,8 +64,8 @@ done < <(cd "$TAMBREL_SOURCE_DIR/runtime/include" && find formsrt -name '*.h' ! 
 if find "$usr/include" -name '*_p.h' | grep -q .; then
   fail "private headers installed: $(find "$usr/include" -name '*_p.h')"
 fi
-readelf -d "$libdir/libformsrt.so.1" | grep -q 'SONAME.*\[libformsrt\.so\.1\]' ||
-  fail "libformsrt carries no SONAME libformsrt.so.1"
+readelf -d "$libdir/libformsrt.so.2" | grep -q 'SONAME.*\[libformsrt\.so\.2\]' ||
+  fail "libformsrt carries no SONAME libformsrt.so.2"
 
 step "the runtime and development components apart, as a distribution splits them"
 for component in runtime development; do
@@ -76,8 +76,8 @@ done
 found=$(find "$work/component-runtime" \( -name '*.h' -o -name '*.pc' -o -name '*.cmake' -o -name '*.a' \
   -o -name libformsrt.so \) -print)
 [ -z "$found" ] || fail "the runtime component holds files for developers: $found"
-[ -e "$work/component-runtime/usr/${libdir#"$usr/"}/libformsrt.so.1" ] ||
-  fail "the runtime component lacks libformsrt.so.1"
+[ -e "$work/component-runtime/usr/${libdir#"$usr/"}/libformsrt.so.2" ] ||
+  fail "the runtime component lacks libformsrt.so.2"
 found=$(find "$work/component-development" \( -name 'libformsrt.so.*' -o -name 'libzykScroller.so' \
   -o -name TambrelMM \) -print)
 [ -z "$found" ] || fail "the development component holds run-time files: $found"
@@ -86,6 +86,29 @@ for f in include/formsrt/version.h include/formsrt/ole/host/olecontrolsite.h \
   [ -e "$work/component-development/usr/$f" ] || fail "the development component lacks $f"
 done
 rm -rf "$work/component-runtime" "$work/component-development"
+
+step "installed into the system itself, the desktop and MIME databases are refreshed; staged, not"
+# Stand-ins for the two tools record how they were called.
+mkdir "$work/tools"
+for tool in update-desktop-database update-mime-database; do
+  printf '#!/bin/sh\necho "$(basename "$0") $*" >>"%s"\n' "$work/refreshed" >"$work/tools/$tool"
+  chmod +x "$work/tools/$tool"
+done
+system="$work/system"
+mkdir -p "$system/share/mime/packages"
+PATH="$work/tools:$PATH" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" --prefix "$system" \
+  --component runtime >"$work/install-system.log" ||
+  { cat "$work/install-system.log"; fail "cmake --install into a prefix failed"; }
+grep -qxF "update-desktop-database -q $system/share/applications" "$work/refreshed" ||
+  fail "the desktop database was not refreshed: $(cat "$work/refreshed" 2>/dev/null)"
+grep -qxF "update-mime-database $system/share/mime" "$work/refreshed" ||
+  fail "the MIME database was not refreshed: $(cat "$work/refreshed" 2>/dev/null)"
+rm -f "$work/refreshed"
+DESTDIR="$work/staged" PATH="$work/tools:$PATH" "$TAMBREL_CMAKE" --install "$TAMBREL_BUILD_DIR" \
+  --prefix /usr --component runtime >"$work/install-staged.log" ||
+  { cat "$work/install-staged.log"; fail "cmake --install into a DESTDIR failed"; }
+[ ! -e "$work/refreshed" ] || fail "a staged install refreshed the databases: $(cat "$work/refreshed")"
+rm -rf "$system" "$work/staged"
 
 step "desktop entry, AppStream data, icons and manual pages"
 entry="$usr/share/applications/$app_id.desktop"
@@ -198,7 +221,7 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
   fail "zykScroller.pc names no installed module: $(pkg-config --variable=module zykScroller)"
 [ "$(pkg-config --variable=class_id zykScroller)" = "{E606B6DF-25BE-45B4-A0CB-DDB91FAD7866}" ] ||
   fail "zykScroller.pc carries the class id $(pkg-config --variable=class_id zykScroller)"
-[ -f "$(pkg-config --variable=includedir zykScroller)/zykScroller/zykscroller_ids.h" ] ||
+[ -f "$(pkg-config --variable=includedir zykScroller)/zykScroller/ids.h" ] ||
   fail "zykScroller.pc names no folder with the ids header: $(pkg-config --cflags zykScroller)"
 # shellcheck disable=SC2046,SC2086 # the flags are words
 "${TAMBREL_CXX:-c++}" ${TAMBREL_CXX_FLAGS:-} "$consumer_src/main.cpp" -o "$work/consumer-pc" \
@@ -206,5 +229,34 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
   fail "the consumer did not build with pkg-config --cflags --libs formsrt"
 got=$("$work/consumer-pc") || fail "the consumer built through pkg-config did not run"
 [ "$got" = "$expected_consumer" ] || fail "the consumer built through pkg-config printed \"$got\""
+
+
+step "a plain Qt program with the scrolling-text widget in a layout and a .ui form"
+widget_src="$TAMBREL_SOURCE_DIR/tests/install/widget-consumer"
+expected_widget="By hand 1 2
+From the form 4"
+widget_build="$work/widget-build"
+"$TAMBREL_CMAKE" -S "$widget_src" -B "$widget_build" -G "${TAMBREL_GENERATOR:-Ninja}" \
+  -DCMAKE_CXX_COMPILER="${TAMBREL_CXX:-c++}" -DCMAKE_CXX_FLAGS="${TAMBREL_CXX_FLAGS:-}" \
+  -DCMAKE_EXE_LINKER_FLAGS="${TAMBREL_EXE_LINKER_FLAGS:-}" -DCMAKE_PREFIX_PATH="$usr" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/widget-configure.log" ||
+  { cat "$work/widget-configure.log"; fail "the widget consumer did not configure"; }
+"$TAMBREL_CMAKE" --build "$widget_build" >"$work/widget-build.log" ||
+  { cat "$work/widget-build.log"; fail "the widget consumer did not build through the CMake package"; }
+got=$(QT_QPA_PLATFORM=offscreen "$widget_build/widget-consumer") ||
+  fail "the widget consumer built through CMake did not run: $got"
+[ "$got" = "$expected_widget" ] || fail "the widget consumer built through CMake printed \"$got\""
+
+uic=$(qtpaths6 --query QT_HOST_LIBEXECS)/uic
+"$uic" "$widget_src/window.ui" -o "$work/ui_window.h" || fail "uic refused window.ui"
+# shellcheck disable=SC2046,SC2086 # the flags are words
+"${TAMBREL_CXX:-c++}" ${TAMBREL_CXX_FLAGS:-} "$widget_src/main.cpp" -I"$work" -o "$work/widget-pc" \
+  $(pkg-config --cflags --libs zykScroller-widget) -Wl,-rpath,"$libdir" ${TAMBREL_EXE_LINKER_FLAGS:-} ||
+  fail "the widget consumer did not build with pkg-config --cflags --libs zykScroller-widget"
+printf '[%s]\nModule=%s\nProgID=%s\n' "$(pkg-config --variable=class_id zykScroller)" \
+  "$(pkg-config --variable=module zykScroller)" "$(pkg-config --variable=prog_id zykScroller)" \
+  >"$work/widget-pc.manifest"
+got=$(QT_QPA_PLATFORM=offscreen "$work/widget-pc") || fail "the widget consumer built through pkg-config did not run: $got"
+[ "$got" = "$expected_widget" ] || fail "the widget consumer built through pkg-config printed \"$got\""
 
 echo "PASS"

@@ -18,7 +18,7 @@ if ! window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tambrel$'
   exit 1
 fi
 kill -0 "$pid" || { echo "the player exited" >&2; exit 1; }
-for lib in "$libdir/libformsrt.so.1.0.0" "$libdir/formsrt/libzykScroller.so"; do
+for lib in "$libdir/libformsrt.so.2.0.0" "$libdir/formsrt/libzykScroller.so"; do
   if ! grep -qF "$lib" "/proc/$pid/maps"; then
     echo "the player did not load $lib; it loaded:" >&2
     grep -E 'formsrt|zykScroller' "/proc/$pid/maps" | awk '{ print $6 }' | sort -u >&2

@@ -1,10 +1,11 @@
 // The credits window: centring, the effect on activation, closing on a click
-// and the closing animation's steps.
+// or a key and the closing animation's steps; what screen readers read of it.
 
 #include "frmAboutTambrel.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QRectF>
 #include <QTest>
 #include <QTimer>
@@ -247,6 +248,52 @@ TEST_F(AboutWindowTest, AClickDuringTheEffectClosesTheWindowAndEndsTheEffect) {
     QTRY_VERIFY_WITH_TIMEOUT(!about.isLoaded(), 15000);
     EXPECT_EQ(framesAfterClose, 0);
     EXPECT_EQ(gdi::liveBrushCount(), 0);
+}
+
+// The keys that close a dialog close it as a click does: the closing
+// animation runs; another key leaves it open.
+struct KeyCase {
+    Qt::Key key;
+    bool closes;
+};
+
+class AboutKeyTest : public AboutWindowTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(AboutKeyTest, ClosesOnTheDialogKeysAsOnAClick) {
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about.window()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 140; }, 10000));
+    const long height = std::lround(about.height());
+    QTest::keyClick(about.window(), GetParam().key);
+    if (!GetParam().closes) {
+        QTest::qWait(50);
+        EXPECT_TRUE(about.isLoaded());
+        EXPECT_TRUE(steps.empty());
+        return;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !about.isLoaded(); }, 10000));
+    EXPECT_EQ(stepsOf(Phase::RollUp).size(), std::size_t((height - 15) / 40 + 1));
+    EXPECT_FALSE(stepsOf(Phase::SlideRight).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AboutKeyTest,
+                         testing::Values(KeyCase{Qt::Key_Escape, true},
+                                         KeyCase{Qt::Key_Return, true},
+                                         KeyCase{Qt::Key_Enter, true}, KeyCase{Qt::Key_Space, true},
+                                         KeyCase{Qt::Key_A, false}, KeyCase{Qt::Key_Tab, false}));
+
+// A screen reader reads a named dialog with a named picture, not an
+// unnamed filler.
+TEST_F(AboutWindowTest, IsReadAsANamedDialogWithANamedPicture) {
+    about.show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(about.window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), "About Tambrel");
+    QAccessibleInterface* picture =
+        QAccessible::queryAccessibleInterface(about.ui.Image1->widget());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Tambrel's icon");
 }
 
 }  // namespace

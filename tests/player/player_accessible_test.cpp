@@ -69,4 +69,14 @@ TEST(PlayerAccessibleValue, ThePositionBarReadsThePercentagePlayed) {
     }
 }
 
+// The window is read as a frame named by its caption, not as a filler.
+TEST(PlayerAccessibleWindow, IsANamedFrame) {
+    PlayerWindow p;
+    ASSERT_TRUE(p.shown());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(p.form.window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Tambrel");
+}
+
 }  // namespace

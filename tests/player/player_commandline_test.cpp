@@ -15,9 +15,9 @@
 #include <formsrt/forms/messagebox.h>
 #include <formsrt/forms/picturebox.h>
 #include <formsrt/forms/textbox.h>
+#include <tambrel/media/wavedevice.h>
 #include "commandline.h"
 #include "identity.h"
-#include "media/wavedevice.h"
 #include "playerwindow.h"
 
 using namespace tambrel::test;
@@ -41,6 +41,7 @@ struct ParseCase {
     std::optional<int> exitStatus;
     QStringList inText;
     QString file;  // relative to the current folder; empty: none
+    bool newInstance = false;
 };
 
 class CommandLineParse : public PlayerCommandLine, public testing::WithParamInterface<ParseCase> {};
@@ -52,6 +53,7 @@ TEST_P(CommandLineParse, GivesTheFileOrTheStatusAndText) {
     for (const QString& part : c.inText)
         EXPECT_TRUE(line.text.contains(part)) << line.text.toStdString();
     EXPECT_EQ(line.file, c.file.isEmpty() ? QString() : QDir::current().absoluteFilePath(c.file));
+    EXPECT_EQ(line.newInstance, c.newInstance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"song.wav"}, std::nullopt, {}, "song.wav"},
                     ParseCase{{"/music/My Song.wav"}, std::nullopt, {}, "/music/My Song.wav"},
                     ParseCase{{"--", "--odd name.wav"}, std::nullopt, {}, "--odd name.wav"},
-                    ParseCase{{"--help"}, 0, {"[options] [FILE]", "--version"}, {}},
+                    ParseCase{{"--new-instance", "song.wav"}, std::nullopt, {}, "song.wav", true},
+                    ParseCase{{"--new-instance"}, std::nullopt, {}, {}, true},
+                    ParseCase{
+                        {"--help"}, 0, {"[options] [FILE]", "--version", "--new-instance"}, {}},
                     ParseCase{{"-h"}, 0, {"[FILE]"}, {}},
                     ParseCase{{"--version"}, 0, {"TambrelMM " TAMBREL_VERSION}, {}},
                     ParseCase{{"--loud"}, 2, {"loud", "[FILE]"}, {}},
@@ -68,20 +73,91 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"a.wav", "b.wav"}, 2, {"one file at most"}, {}}));
 
 // The program itself: help and version go to the standard output and end
-// it at once with status 0, before any window, with no display to be had.
-TEST_F(PlayerCommandLine, TheProgramPrintsHelpAndVersionAndEnds) {
+// it at once with status 0, a wrong line goes to the standard error with the
+// usage and status 2, before any window, with no display to be had and with
+// one; Qt's own options are left to Qt.
+TEST_F(PlayerCommandLine, TheProgramAnswersItsCommandLineWithOrWithoutADisplay) {
+    struct Run {
+        QStringList arguments;
+        int status;
+        const char* says;  // on the standard output for 0, the error otherwise
+    };
+    const Run runs[] = {
+        {{"--help"}, 0, "[FILE]"},
+        {{"--version"}, 0, "TambrelMM " TAMBREL_VERSION},
+        {{"--bogus"}, 2, "bogus"},
+        {{"-bogus", "song.wav"}, 2, "[FILE]"},
+        {{"-platform", "offscreen", "--version"}, 0, "TambrelMM " TAMBREL_VERSION},
+        {{"-style=fusion", "--loud"}, 2, "loud"},
+    };
     QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         noDisplay.remove(QString::fromLatin1(name));
-    for (const char* option : {"--help", "--version"}) {
+    QProcessEnvironment offscreen = noDisplay;
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QProcessEnvironment& env : {noDisplay, offscreen}) {
+        for (const Run& run : runs) {
+            const std::string what = (env.contains("QT_QPA_PLATFORM") ? "offscreen: " : "none: ") +
+                                     run.arguments.join(' ').toStdString();
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.start(binDir() + "/TambrelMM", run.arguments);
+            ASSERT_TRUE(program.waitForFinished(60000)) << what;
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
+            EXPECT_EQ(program.exitCode(), run.status) << what;
+            const QString said = QString::fromLocal8Bit(
+                run.status == 0 ? program.readAllStandardOutput() : program.readAllStandardError());
+            EXPECT_TRUE(said.contains(QString::fromLatin1(run.says))) << what << said.toStdString();
+        }
+    }
+}
+
+TEST(ToolkitOptions, AreLeftOutOfTheLineJudgedBeforeTheDisplay) {
+    struct Case {
+        QStringList arguments;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {{"TambrelMM"}, {"TambrelMM"}},
+        {{"TambrelMM", "-platform", "wayland", "a.wav"}, {"TambrelMM", "a.wav"}},
+        {{"TambrelMM", "--platform", "xcb", "--bogus"}, {"TambrelMM", "--bogus"}},
+        {{"TambrelMM", "-style=fusion", "-reverse", "-h"}, {"TambrelMM", "-h"}},
+        {{"TambrelMM", "-stylesheet", "a.qss", "-display", ":1"}, {"TambrelMM"}},
+        {{"TambrelMM", "--", "b.wav"}, {"TambrelMM", "--", "b.wav"}},
+        {{"TambrelMM", "-platformer", "c.wav"}, {"TambrelMM", "-platformer", "c.wav"}},
+        {{"TambrelMM", "reverse"}, {"TambrelMM", "reverse"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tambrel::withoutToolkitOptions(c.arguments), c.kept)
+            << c.arguments.join(' ').toStdString();
+}
+
+// A file name whose bytes are no UTF-8 cannot be carried as a text and
+// opened again by it: the program says so, naming it with the bytes shown,
+// instead of opening a file of another name.
+TEST_F(PlayerCommandLine, AFileNameThatIsNoTextInTheSystemsEncodingIsSaidSo) {
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        noDisplay.remove(QString::fromLatin1(name));
+    const struct {
+        const char* octal;  // as printf writes the bytes
+        const char* shown;
+    } names[] = {{"\\377\\376\\200name.wav", "\\xFF\\xFE\\x80name.wav"},
+                 {"caf\\351.wav", "caf\\xE9.wav"}};
+    for (const auto& name : names) {
         QProcess program;
         program.setProcessEnvironment(noDisplay);
-        program.start(binDir() + "/TambrelMM", {QString::fromLatin1(option)});
-        ASSERT_TRUE(program.waitForFinished(60000)) << option;
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
-        EXPECT_EQ(program.exitCode(), 0) << option;
-        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-        EXPECT_TRUE(out.contains(QStringLiteral("TambrelMM"))) << option << out.toStdString();
+        // The bytes reach the program as they are, through the shell.
+        program.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(QLatin1String(name.octal)),
+             binDir() + "/TambrelMM"});
+        ASSERT_TRUE(program.waitForFinished(60000)) << name.shown;
+        EXPECT_EQ(program.exitCode(), 2) << name.shown;
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(err.contains(QLatin1String(name.shown))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String("cannot be represented"))) << err.toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 // whose pixels change, and no widget around or beneath them.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,11 +12,11 @@
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/timer.h>
 #include <formsrt/ole/host/olecontrolsite.h>
+#include <tambrel/browser/webbrowser.h>
+#include <tambrel/media/mmcontrol.h>
+#include <zykScroller/ids.h>
 #include "../support/paintwatch.h"
-#include "browser/webbrowser.h"
-#include "media/mmcontrol.h"
 #include "playerwindow.h"
-#include "zykscroller_ids.h"
 
 using namespace tambrel::test;
 using formsrt::Variant;
@@ -85,12 +86,18 @@ TEST_F(PlayerDisplay, MarqueeTicksRepaintOnlyTheMarqueesOwnSurface) {
     // Only a tick that brings the title in or takes it out, where no pixels
     // can be moved along, may show through to the widgets beneath. A tick
     // that finds the title off the surface and leaves it there paints
-    // nothing at all.
+    // nothing at all. The marquee draws its moving title into the window's
+    // backing store itself, without a paint event: after every tick, what
+    // the store holds is what a repaint of the marquee paints.
     int ticksPaintingOutside = 0;
     int ticksPaintingTheBar = 0;
-    int marqueePaints = 0;
+    int ticksUpToDate = 0;
     int ticksShowingTheTitle = 0;
     int ticksOffTheSurface = 0;
+    QWidget* window = p.form.window();
+    const auto* stored = dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
+    ASSERT_NE(stored, nullptr);
+    const QRect area(marquee()->mapTo(window, QPoint(0, 0)), marquee()->size());
     for (int tick = 0; tick < 400; ++tick) {
         PaintWatch watch;
         const bool shownBefore = titleShows();
@@ -104,15 +111,17 @@ TEST_F(PlayerDisplay, MarqueeTicksRepaintOnlyTheMarqueesOwnSurface) {
         }
         bool outside = false;
         for (const auto& [widget, painted] : watch.painted) {
-            if (within(widget, marquee()) && widget != marquee())
-                ++marqueePaints;
-            else
+            if (!within(widget, marquee()) || widget == marquee())
                 outside = true;
         }
         ticksPaintingOutside += outside;
         ticksPaintingTheBar += watch.painted.count(p.form.ui.hsbPosition->widget()) > 0;
+        const QImage drawn = stored->copy(area);
+        marquee()->repaint();
+        ticksUpToDate += stored->copy(area) == drawn;
     }
-    EXPECT_GE(marqueePaints, ticksShowingTheTitle);
+    EXPECT_EQ(ticksUpToDate, 400);
+    EXPECT_GE(ticksShowingTheTitle, 1);
     EXPECT_GE(ticksOffTheSurface, 1) << "the pass and a half includes the wrap";
     EXPECT_LE(ticksPaintingOutside, 6);
     EXPECT_LE(ticksPaintingTheBar, 6) << "the bar beneath the marquee's lowest row";

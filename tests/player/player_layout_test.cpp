@@ -18,8 +18,8 @@
 #include <formsrt/forms/textbox.h>
 #include <formsrt/ole/abi/interfaces.h>
 #include <formsrt/ole/host/olecontrolsite.h>
-#include "browser/webbrowser.h"
-#include "media/mmcontrol.h"
+#include <tambrel/browser/webbrowser.h>
+#include <tambrel/media/mmcontrol.h>
 #include "playerwindow.h"
 
 using tambrel::test::PlayerWindow;

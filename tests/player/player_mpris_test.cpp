@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <vector>
 
 #include <formsrt/forms/label.h>
 #include "mpris.h"
@@ -29,6 +33,15 @@ namespace {
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
 constexpr const char* kRoot = "org.mpris.MediaPlayer2";
 constexpr qlonglong kSecond = 1000000;  // microseconds
+
+// The places the player announces with Seeked, as a client hears them.
+class SeekedCounter : public QObject {
+    Q_OBJECT
+public:
+    std::vector<qlonglong> heard;
+public slots:
+    void seeked(qlonglong position) { heard.push_back(position); }
+};
 
 class PlayerMpris : public ::testing::Test {
 protected:
@@ -57,6 +70,20 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); })) << method;
         formsrt::doEvents();  // the press queued by the call
         return pending.reply();
+    }
+    // Sends a call without waiting for its answer.
+    QDBusPendingCall send(const char* interface, const char* method,
+                          const QVariantList& args = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QLatin1String(MprisService::kServiceName), QLatin1String(MprisService::kObjectPath),
+            QLatin1String(interface), QLatin1String(method));
+        message.setArguments(args);
+        return client.asyncCall(message);
+    }
+    void listenForSeeked() {
+        ASSERT_TRUE(client.connect(QLatin1String(MprisService::kServiceName),
+                                   QLatin1String(MprisService::kObjectPath), QLatin1String(kPlayer),
+                                   QStringLiteral("Seeked"), &seeked, SLOT(seeked(qlonglong))));
     }
     QVariant property(const char* interface, const char* name) {
         const QDBusMessage reply = call("org.freedesktop.DBus.Properties", "Get",
@@ -110,6 +137,7 @@ protected:
     QString song;
     QProcess monitor;
     QString monitorOutput;
+    SeekedCounter seeked;
 };
 
 TEST_F(PlayerMpris, IsFoundOnTheBusUnderItsNames) {
@@ -179,6 +207,135 @@ TEST_F(PlayerMpris, SetPositionAndSeekMoveTheBarWithinTheSong) {
     EXPECT_EQ(position(), 0);
 }
 
+// A seek from within the song by any offset ends inside it: one past the
+// end lands where Next does, never back at the start.
+TEST_F(PlayerMpris, SeekByAnyOffsetStopsAtTheEndsOfTheSong) {
+    chooseLongSong();
+    const QDBusObjectPath track = metadata().value("mpris:trackid").value<QDBusObjectPath>();
+    call(kPlayer, "Next");
+    const qlonglong end = position();
+    ASSERT_EQ(end, 207 * kSecond);
+    const struct {
+        qlonglong offset;
+        qlonglong expected;
+    } cases[] = {{std::numeric_limits<qlonglong>::max(), end},
+                 {std::numeric_limits<qlonglong>::min(), 0},
+                 {1000 * kSecond, end},
+                 {-1000 * kSecond, 0}};
+    for (const auto& c : cases) {
+        call(kPlayer, "SetPosition", {QVariant::fromValue(track), 60 * kSecond});
+        ASSERT_EQ(position(), 60 * kSecond);
+        call(kPlayer, "Seek", {c.offset});
+        EXPECT_EQ(position(), c.expected) << "Seek(" << c.offset << ")";
+    }
+}
+
+// Next and Previous are jumps: Position tells the new place and Seeked
+// announces it, while playing as when stopped, from the bus as from a click.
+TEST_F(PlayerMpris, NextAndPreviousAnnounceTheNewPosition) {
+    chooseLongSong();
+    listenForSeeked();
+    call(kPlayer, "Play");
+    ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
+    call(kPlayer, "Next");
+    EXPECT_EQ(position(), 207 * kSecond);
+    EXPECT_TRUE(waitUntil([&] { return !seeked.heard.empty(); }));
+    EXPECT_EQ(seeked.heard, std::vector<qlonglong>{207 * kSecond});
+    // Played to its end by the jump: stopped there, as a click on Next leaves it.
+    EXPECT_TRUE(waitUntil([&] { return status() == "Stopped"; }));
+    EXPECT_EQ(position(), 207 * kSecond);
+
+    call(kPlayer, "Previous");
+    EXPECT_EQ(position(), 0);
+    EXPECT_TRUE(waitUntil([&] { return seeked.heard.size() == 2; }));
+    EXPECT_EQ(seeked.heard.back(), 0);
+
+    QTest::mouseClick(barButton(p.form, "nextButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return seeked.heard.size() == 3; }));
+    EXPECT_EQ(seeked.heard.back(), 207 * kSecond);
+    EXPECT_EQ(position(), 207 * kSecond);
+}
+
+// CanSeek follows whether a song is open, and PropertiesChanged tells it.
+TEST_F(PlayerMpris, CanSeekFollowsTheOpenSong) {
+    EXPECT_FALSE(property(kPlayer, "CanSeek").toBool());
+    startMonitor();
+    chooseLongSong();
+    EXPECT_TRUE(property(kPlayer, "CanSeek").toBool());
+    EXPECT_TRUE(hears("'CanSeek': <true>")) << heard().toStdString();
+    const QString notASong = dir.path() + "/Not a song.wav";
+    QFile text(notASong);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain text, no RIFF header");
+    text.close();
+    MessageWatch messages;
+    ASSERT_TRUE(chooseSong(p.form, notASong).shown);
+    ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::NotOpen; }));
+    EXPECT_FALSE(property(kPlayer, "CanSeek").toBool());
+    EXPECT_TRUE(hears("'CanSeek': <false>")) << heard().toStdString();
+}
+
+// A flood of presses costs the bar a few: waiting presses of a kind are one,
+// and what they add up to is what the last leaves. Reads are answered
+// meanwhile.
+TEST_F(PlayerMpris, AFloodOfNextAndPreviousCostsTheBarAFewPresses) {
+    chooseLongSong();
+    call(kPlayer, "Play");
+    ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
+    int presses = 0;
+    for (auto click :
+         {&tambrel::media::MMControl::nextClick, &tambrel::media::MMControl::prevClick})
+        QObject::connect(p.form.ui.MMControl1, click, [&](bool&) { ++presses; });
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < 500; ++i) {
+        calls.push_back(send(kPlayer, "Next"));
+        calls.push_back(send(kPlayer, "Previous"));
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(calls.begin(), calls.end(), [](auto& c) { return c.isFinished(); });
+    }));
+    // The last press left the song at its start, playing.
+    EXPECT_TRUE(waitUntil([&] { return position() < 10 * kSecond && status() == "Playing"; }));
+    formsrt::waitForEvents(std::chrono::milliseconds(200));
+    std::cout << "[ MEASURED ] presses for 1,000 calls: " << presses << std::endl;
+    EXPECT_LT(presses, 100) << "of 1,000 calls";
+}
+
+TEST_F(PlayerMpris, AFloodOfSeeksIsOneJumpToWhereTheyAddUp) {
+    chooseLongSong();
+    call(kPlayer, "Play");
+    ASSERT_TRUE(waitUntil([&] { return p.form.ui.MMControl1->mode() == DeviceMode::Playing; }));
+    listenForSeeked();
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < 1000; ++i)
+        calls.push_back(send(kPlayer, "Seek", {kSecond / 10}));
+    const QDBusPendingCall read = client.asyncCall(
+        QDBusMessage::createMethodCall(
+            QLatin1String(MprisService::kServiceName), QLatin1String(MprisService::kObjectPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
+        << QLatin1String(kPlayer) << QStringLiteral("Position"));
+    EXPECT_TRUE(waitUntil([&] { return read.isFinished(); }));
+    // Where the seeks add up to, from where the song played.
+    EXPECT_TRUE(waitUntil([&] { return position() >= 100 * kSecond; })) << position();
+    formsrt::waitForEvents(std::chrono::milliseconds(200));
+    EXPECT_LT(position(), 120 * kSecond);
+    std::cout << "[ MEASURED ] jumps for 1,000 calls: " << seeked.heard.size() << std::endl;
+    EXPECT_LT(seeked.heard.size(), 100u) << "of 1,000 calls";
+    ASSERT_FALSE(seeked.heard.empty());
+    EXPECT_GE(seeked.heard.back(), 100 * kSecond);
+}
+
+// A URI beyond any local path's length is refused, and nothing changes.
+TEST_F(PlayerMpris, AnOverlongUriIsRefusedWithAnError) {
+    chooseLongSong();
+    const QString uri = "file:///" + QString(1 << 20, 'a') + ".wav";
+    const QDBusMessage reply = call(kPlayer, "OpenUri", {uri});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_TRUE(reply.errorMessage().contains("16384")) << reply.errorMessage().toStdString();
+    EXPECT_EQ(p.form.SongPath, song);
+}
+
 // A panel's "open with": a local file is taken as a choice and played.
 TEST_F(PlayerMpris, OpenUriChoosesAndPlaysALocalFile) {
     ASSERT_TRUE(dir.isValid());
@@ -190,6 +347,40 @@ TEST_F(PlayerMpris, OpenUriChoosesAndPlaysALocalFile) {
     EXPECT_EQ(metadata().value("xesam:title").toString(), "Opened");
     call(kPlayer, "OpenUri", {QStringLiteral("https://example.org/song.wav")});
     EXPECT_EQ(p.form.SongPath, path);
+    // A NUL would cut the name short where it is opened, and bytes that are
+    // no UTF-8 cannot be opened by a text: both are refused.
+    for (const QString& refused :
+         {QUrl::fromLocalFile(path).toString() + QStringLiteral("%00.txt"),
+          QUrl::fromLocalFile(dir.path()).toString() + QStringLiteral("/%FF%FE%80name.wav")}) {
+        call(kPlayer, "OpenUri", {refused});
+        EXPECT_FALSE(waitUntil([&] { return p.form.SongPath != path; }, 1))
+            << refused.toStdString() << " opened as " << p.form.SongPath.toStdString();
+    }
+}
+
+// The volume is the output's, written from the bus and announced; the
+// metadata carries the song's own tags where the file has them (without
+// them, the title is the song's, as above).
+TEST_F(PlayerMpris, VolumeIsTheOutputsAndMetadataCarriesTheFilesTags) {
+    ASSERT_TRUE(dir.isValid());
+    song = dir.path() + "/tagged.wav";
+    ASSERT_TRUE(writeSilence(
+        song, 5000, infoList({{"INAM", "A Title"}, {"IART", "An Artist"}, {"IPRD", "An Album"}})));
+    ASSERT_TRUE(chooseSong(p.form, song).shown);
+    const QVariantMap shown = metadata();
+    EXPECT_EQ(shown.value("xesam:title").toString(), "A Title");
+    EXPECT_EQ(shown.value("xesam:artist").toStringList(), QStringList{"An Artist"});
+    EXPECT_EQ(shown.value("xesam:album").toString(), "An Album");
+
+    EXPECT_EQ(property(kPlayer, "Volume").toDouble(), 1.0);
+    startMonitor();
+    const QDBusMessage set = call(
+        "org.freedesktop.DBus.Properties", "Set",
+        {QLatin1String(kPlayer), QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))});
+    EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
+    EXPECT_EQ(p.form.ui.MMControl1->device().volume(), 0.5);
+    EXPECT_EQ(property(kPlayer, "Volume").toDouble(), 0.5);
+    EXPECT_TRUE(hears("'Volume': <0.5>")) << heard().toStdString();
 }
 
 // Play with no song chosen is the bar's Play too: the window's warning.
@@ -239,3 +430,5 @@ TEST(PlayerMprisNoSessionBus, ThePlayerRunsAsBeforeAndSaysNothing) {
 }
 
 }  // namespace
+
+#include "player_mpris_test.moc"

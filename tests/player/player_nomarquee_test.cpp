@@ -4,8 +4,8 @@
 
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/picturebox.h>
+#include <zykScroller/ids.h>
 #include "playerwindow.h"
-#include "zykscroller_ids.h"
 
 using namespace tambrel::test;
 using tambrel::media::DeviceMode;

@@ -11,9 +11,9 @@
 #include <formsrt/forms/scrollbar.h>
 #include <formsrt/ole/abi/interfaces.h>
 #include <formsrt/ole/host/olecontrolsite.h>
-#include "browser/webbrowser.h"
+#include <tambrel/browser/webbrowser.h>
+#include <zykScroller/ids.h>
 #include "playerwindow.h"
-#include "zykscroller_ids.h"
 
 using namespace tambrel::test;
 using formsrt::Variant;

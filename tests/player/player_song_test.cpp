@@ -8,7 +8,7 @@
 
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/textbox.h>
-#include "dialogs/commondialog.h"
+#include <tambrel/dialogs/commondialog.h>
 #include "playerwindow.h"
 
 using namespace tambrel::test;

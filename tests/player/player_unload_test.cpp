@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include <formsrt/gdi/gdi.h>
-#include "browser/webbrowser.h"
-#include "media/mmcontrol.h"
+#include <tambrel/browser/webbrowser.h>
+#include <tambrel/media/mmcontrol.h>
 #include "playerwindow.h"
 
 using namespace tambrel::test;

@@ -4,7 +4,7 @@
 // a condition with a generous limit.
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -31,13 +31,7 @@ namespace tambrel::test {
 
 // Lets events run until `done` holds or `seconds` have passed.
 inline bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
-    QDeadlineTimer deadline{std::chrono::seconds(seconds)};
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        formsrt::waitForEvents(std::chrono::milliseconds(10));
-    }
-    return true;
+    return QTest::qWaitFor(done, seconds * 1000);
 }
 
 // The About window and the main window, shown as main() shows them.
@@ -66,7 +60,7 @@ struct PlayerWindow {
 #include <QToolButton>
 
 #include <formsrt/forms/commandbutton.h>
-#include "media/mmcontrol.h"
+#include <tambrel/media/mmcontrol.h>
 
 namespace tambrel::test {
 

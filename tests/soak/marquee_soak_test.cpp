@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <set>
 
+#include <zykScroller/scroller.h>
 #include "scrollerhost.h"
 #include "soakprobe.h"
 
@@ -30,10 +31,11 @@ protected:
 TEST_F(MarqueeSoak, RunningForMinutesLeavesNothingBehind) {
     OleControlSite& site = place(playerBag());
     site.move(0, 0, 4680, 735);
-    site.setProperty(id::kText, Variant(QStringLiteral("Tambrel - now playing a long song title")));
-    site.setProperty(id::kInterval, std::int32_t{1});
-    site.call(id::kStartScroll);
-    ASSERT_TRUE(site.property(id::kScrolling).toBool());
+    zyk::Scroller marquee(&site);
+    marquee.setText(QStringLiteral("Tambrel - now playing a long song title"));
+    marquee.setInterval(1);
+    marquee.startScroll();
+    ASSERT_TRUE(marquee.isScrolling());
 
     runFor(std::chrono::seconds(3), site);
     const soak::Usage before = soak::settle(soak::usage());
@@ -41,12 +43,12 @@ TEST_F(MarqueeSoak, RunningForMinutesLeavesNothingBehind) {
     places.clear();
     const auto span = soak::duration(std::chrono::seconds(20), std::chrono::minutes(10));
     runFor(span, site);
-    EXPECT_TRUE(site.property(id::kScrolling).toBool());
+    EXPECT_TRUE(marquee.isScrolling());
     // Moving all along: far more places than a stalled or stuck marquee takes.
     EXPECT_GT(places.size(), 50u);
 
     soak::expectNoGrowth("marquee", before, soak::settle(before));
-    site.call(id::kStopScroll);
+    marquee.stopScroll();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ inline constexpr WavEncoding kWavEncodings[] = {
     {"g721", SF_FORMAT_WAV | SF_FORMAT_G721_32, 1, 8000, false},
     {"wavex_6ch", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 48000, true},
     {"rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 44100, true},
+    {"w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 2, 44100, true},
     // Output blocks larger than the feeder's chunks.
     {"pcm_16_192k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 192000, true},
 };

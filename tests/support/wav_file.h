@@ -5,11 +5,34 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 namespace tambrel::test {
 
-// A PCM WAV of silence, 8 kHz mono 8-bit: 8 bytes a millisecond.
-inline bool writeSilence(const QString& path, int milliseconds) {
+// A LIST INFO chunk of tags: pairs of a four-letter id (INAM, IART, IPRD)
+// and its text, each written with its NUL and padded to even length.
+inline QByteArray infoList(std::initializer_list<std::pair<const char*, QByteArray>> tags) {
+    QByteArray body = "INFO";
+    for (const auto& [id, text] : tags) {
+        QByteArray value = text + '\0';
+        if (value.size() % 2)
+            value += '\0';
+        const auto size = quint32(text.size() + 1);
+        body += QByteArray(id, 4);
+        for (int i = 0; i < 4; ++i)
+            body += char((size >> (8 * i)) & 0xFF);
+        body += value;
+    }
+    QByteArray list = "LIST";
+    for (int i = 0; i < 4; ++i)
+        list += char((quint32(body.size()) >> (8 * i)) & 0xFF);
+    return list + body;
+}
+
+// A PCM WAV of silence, 8 kHz mono 8-bit: 8 bytes a millisecond. `chunks`
+// (whole chunks, such as infoList()) go between the format and the sound.
+inline bool writeSilence(const QString& path, int milliseconds, const QByteArray& chunks = {}) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -24,7 +47,7 @@ inline bool writeSilence(const QString& path, int milliseconds) {
         header += char(v >> 8);
     };
     header += "RIFF";
-    u32(36 + data);
+    u32(36 + quint32(chunks.size()) + data);
     header += "WAVEfmt ";
     u32(16);
     u16(1);     // PCM
@@ -33,6 +56,7 @@ inline bool writeSilence(const QString& path, int milliseconds) {
     u32(8000);  // bytes a second
     u16(1);     // bytes a frame
     u16(8);     // bits a sample
+    header += chunks;
     header += "data";
     u32(data);
     file.write(header);

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
 
@@ -100,7 +102,7 @@ TEST_F(Regsvr, SystemRegistrationWritesAndRemovesOnlyTheModulesOwnFile) {
     env.remove(QStringLiteral("FORMSRT_SYSTEM_REGISTRY"));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"),
                dir.filePath(QStringLiteral("missing")) + u':' + xdg);
-    const QString own = dropIns + u'/' + QFileInfo(QStringLiteral(GAUGE_MODULE)).baseName() +
+    const QString own = dropIns + u'/' + QFileInfo(QStringLiteral(GAUGE_MODULE)).fileName() +
                         QStringLiteral(".ini");
 
     const Outcome reg = regsvr({QStringLiteral("--system"), QStringLiteral(GAUGE_MODULE)});
@@ -248,6 +250,214 @@ TEST_F(Regsvr, FailsNamingARegistryItCannotReadOrWrite) {
     EXPECT_FALSE(QFile::exists(registry));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
               QStringList{QStringLiteral("fifo.ini")});
+}
+
+const QString kGaugeClass = QStringLiteral("{3B7C1D23-5E4F-4A6B-8C9D-0E1F2A3B4C5D}");
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// Registries as people and other tools leave them, and the folders regsvr
+// is pointed at: each case prepares the folder, runs regsvr and says what
+// must hold after.
+TEST_F(Regsvr, RegistryEdgeCases) {
+    const QString module = QStringLiteral(GAUGE_MODULE);
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString xdg = dir.filePath(QStringLiteral("xdg"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    const auto copyOfGauge = [&](const QString& name) {
+        const QString path = work + u'/' + name;
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(module, path));
+        return path;
+    };
+    const auto inFolder = [](const QString& folder, mode_t mask) {
+        const QByteArray name = QFile::encodeName(folder);
+        return [name, mask] {
+            umask(mask);
+            if (chdir(name.constData()) != 0)
+                _exit(99);
+        };
+    };
+    const auto system = [&](bool on) {
+        env.remove(QStringLiteral("FORMSRT_SYSTEM_REGISTRY"));
+        if (!on)
+            env.insert(QStringLiteral("FORMSRT_SYSTEM_REGISTRY"),
+                       dir.filePath(QStringLiteral("system.ini")));
+    };
+    const QString dropIns = xdg + QStringLiteral("/formsrt/registry.d");
+    const auto dropInFiles = [&] { return QDir(dropIns).entryList(QDir::Files, QDir::Name); };
+
+    struct Case {
+        const char* what;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a byte-order mark before the first section hides nothing from -u",
+         [&] {
+             const QByteArray before =
+                 "\xEF\xBB\xBF[Classes]\n%7B3B7C1D23-5E4F-4A6B-8C9D-0E1F2A3B4C5D%7D"
+                 "\\Module=" +
+                 QFile::encodeName(module) + "\n";
+             writeAll(registry, before);
+             const Outcome unreg = regsvr({QStringLiteral("-u"), module});
+             EXPECT_EQ(unreg.exitCode, 0) << unreg.err.toStdString();
+             EXPECT_EQ(bytes(), "\xEF\xBB\xBF") << bytes().toStdString();
+         }},
+        {"register then unregister without a final line end is byte for byte",
+         [&] {
+             for (const QByteArray& before :
+                  {QByteArray("x=1"), QByteArray("[ProgIDs]\r\nOther.Thing={1}"),
+                   QByteArray("; by hand")}) {
+                 writeAll(registry, before);
+                 EXPECT_EQ(regsvr({module}).exitCode, 0);
+                 EXPECT_EQ(QSettings(registry, QSettings::IniFormat)
+                               .value(QStringLiteral("ProgIDs/FormsrtTest.Gauge"))
+                               .toString(),
+                           kGaugeClass);
+                 EXPECT_EQ(regsvr({QStringLiteral("-u"), module}).exitCode, 0);
+                 EXPECT_EQ(bytes(), before);
+             }
+         }},
+        {"a new registry file honours the umask",
+         [&] {
+             QFile::remove(registry);
+             EXPECT_EQ(regsvr({module}, {}, inFolder(work, 077)).exitCode, 0);
+             EXPECT_EQ(modeOf(registry), 0600u);
+             EXPECT_EQ(regsvr({QStringLiteral("-u"), module}).exitCode, 0);
+             QFile::remove(registry);
+             EXPECT_EQ(regsvr({module}, {}, inFolder(work, 027)).exitCode, 0);
+             EXPECT_EQ(modeOf(registry), 0640u);
+             QFile::remove(registry);
+         }},
+        {"relative and empty entries of XDG_CONFIG_DIRS are ignored by --system",
+         [&] {
+             system(true);
+             ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/rel/formsrt")));
+             ASSERT_TRUE(QDir().mkpath(xdg + QStringLiteral("/formsrt")));
+             env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("rel::") + xdg);
+             const Outcome reg =
+                 regsvr({QStringLiteral("--system"), module}, {}, inFolder(work, 022));
+             EXPECT_EQ(reg.exitCode, 0) << reg.err.toStdString();
+             EXPECT_TRUE(reg.out.contains(dropIns)) << reg.out.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/rel/formsrt/registry.d")));
+             EXPECT_EQ(regsvr({QStringLiteral("-u"), QStringLiteral("--system"), module}, {},
+                              inFolder(work, 022))
+                           .exitCode,
+                       0);
+             env.remove(QStringLiteral("XDG_CONFIG_DIRS"));
+             system(false);
+         }},
+        {"a relative XDG_CONFIG_HOME is ignored",
+         [&] {
+             env.remove(QStringLiteral("FORMSRT_REGISTRY"));
+             env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("conf"));
+             env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+             QProcess p;
+             p.setProcessEnvironment(env);
+             p.setWorkingDirectory(work);
+             p.start(QStringLiteral(REGSVR), {module});
+             ASSERT_TRUE(p.waitForFinished(120000));
+             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+             EXPECT_TRUE(QFileInfo::exists(
+                 dir.filePath(QStringLiteral("home/.config/formsrt/registry.ini"))));
+             EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/conf")));
+             env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+         }},
+        {"modules of one base name get drop-ins of their own",
+         [&] {
+             system(true);
+             env.insert(QStringLiteral("XDG_CONFIG_DIRS"), xdg);
+             const QString v2 = copyOfGauge(QStringLiteral("lib.zyk.v2.so"));
+             const QString v3 = copyOfGauge(QStringLiteral("lib.zyk.v3.so"));
+             EXPECT_EQ(regsvr({QStringLiteral("--system"), v2}).exitCode, 0);
+             EXPECT_EQ(regsvr({QStringLiteral("--system"), v3}).exitCode, 0);
+             EXPECT_EQ(dropInFiles(), (QStringList{QStringLiteral("lib.zyk.v2.so.ini"),
+                                                   QStringLiteral("lib.zyk.v3.so.ini")}));
+             EXPECT_EQ(regsvr({QStringLiteral("-u"), QStringLiteral("--system"), v2}).exitCode, 0);
+             EXPECT_EQ(dropInFiles(), QStringList{QStringLiteral("lib.zyk.v3.so.ini")});
+             EXPECT_EQ(regsvr({QStringLiteral("-u"), QStringLiteral("--system"), v3}).exitCode, 0);
+             EXPECT_TRUE(dropInFiles().isEmpty());
+             env.remove(QStringLiteral("XDG_CONFIG_DIRS"));
+             system(false);
+         }},
+        {"a module in a folder whose name is no UTF-8 is refused naming it",
+         [&] {
+             QProcess p;
+             QProcessEnvironment childEnv = env;
+             childEnv.insert(QStringLiteral("FORMSRT_REGISTRY"), registry);
+             p.setProcessEnvironment(childEnv);
+             p.start(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec \"$0\" \"$(printf '%s/\\377\\376/gauge.so' \"$1\")\""),
+                      QStringLiteral(REGSVR), work});
+             ASSERT_TRUE(p.waitForFinished(120000));
+             EXPECT_EQ(p.exitCode(), 1);
+             const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+             EXPECT_TRUE(err.contains(work + QStringLiteral("/\\xFF\\xFE/gauge.so")))
+                 << err.toStdString();
+             EXPECT_TRUE(err.contains(QLatin1String("cannot be represented"))) << err.toStdString();
+             EXPECT_FALSE(QFile::exists(registry));
+         }},
+        {"a module whose name begins with a dot gets no hidden drop-in",
+         [&] {
+             system(true);
+             env.insert(QStringLiteral("XDG_CONFIG_DIRS"), xdg);
+             const Outcome reg =
+                 regsvr({QStringLiteral("--system"), copyOfGauge(QStringLiteral(".hidden.so"))});
+             EXPECT_EQ(reg.exitCode, 1);
+             EXPECT_TRUE(reg.err.contains(QLatin1String("begins with a dot")))
+                 << reg.err.toStdString();
+             EXPECT_TRUE(reg.out.isEmpty()) << reg.out.toStdString();
+             EXPECT_TRUE(QDir(dropIns).entryList(QDir::Files | QDir::Hidden).isEmpty());
+             env.remove(QStringLiteral("XDG_CONFIG_DIRS"));
+             system(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check();
+    }
+}
+
+// Programs registering into one registry at once each keep their change:
+// without the lock, one of two read the file before the other's write and
+// wrote it back without it, and both said "Registered".
+TEST_F(Regsvr, ConcurrentRunsLoseNothing) {
+    const QString gauge = QStringLiteral(GAUGE_MODULE);
+    const QString scroller = QStringLiteral(SCROLLER_MODULE);
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        QFile::remove(registry);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString& module : {gauge, scroller, gauge, scroller}) {
+            auto& p = runs.emplace_back(std::make_unique<QProcess>());
+            QProcessEnvironment childEnv = env;
+            childEnv.insert(QStringLiteral("FORMSRT_REGISTRY"), registry);
+            p->setProcessEnvironment(childEnv);
+            p->start(QStringLiteral(REGSVR), {module});
+        }
+        for (const auto& p : runs) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        }
+        const QSettings r(registry, QSettings::IniFormat);
+        EXPECT_EQ(r.value(QStringLiteral("ProgIDs/FormsrtTest.Gauge")).toString(), kGaugeClass)
+            << "round " << round;
+        EXPECT_FALSE(r.value(QStringLiteral("ProgIDs/Scroller.zykScroller")).toString().isEmpty())
+            << "round " << round;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("registry.ini")}));
+    }
 }
 
 // Help is asked for, not a mistake: it goes to the standard output, with

@@ -6,7 +6,9 @@
 #include "scrollerhost.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -34,6 +36,17 @@ protected:
             ++frames;
         return false;
     }
+};
+
+// A button of the host's, away from the control, that holds the focus (and
+// shows no blinking caret).
+struct FocusElsewhere {
+    explicit FocusElsewhere(Container& form) : button(form.surface()) {
+        button.setGeometry(500, 300, 100, 24);
+        button.show();
+        button.setFocus();
+    }
+    QPushButton button;
 };
 
 class Drawing : public ScrollerHost {
@@ -125,6 +138,110 @@ INSTANTIATE_TEST_SUITE_P(
                     TickCase{"just beyond the right edge", zyk::ids::zykScrollLeft, 1e9},
                     TickCase{"inside, upward", zyk::ids::zykScrollup, 300},
                     TickCase{"leaving at the top", zyk::ids::zykScrollup, -10}));
+
+// With the focus outside the control, a tick draws the text straight into
+// the window's backing store: no widget paints, no frame is asked of the
+// window, and the screen shows, before the event loop runs again, what a
+// repaint of the whole control shows.
+class TickDraw : public Drawing, public testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickDraw, DrawsTheStripItselfAndShowsWhatARepaintShows) {
+    const TickCase& c = GetParam();
+    OleControlSite& site = shown(c.direction);
+    FocusElsewhere elsewhere(form);
+    const bool horizontal = c.direction == zyk::ids::zykScrollLeft;
+    const double extent = horizontal ? 4680 : 1200;
+    const double size = horizontal ? credits(site).width() : credits(site).height();
+    const double place = c.place < 0 ? -size - c.place : std::min(c.place, extent);
+    horizontal ? credits(site).setLeft(place) : credits(site).setTop(place);
+    screen();
+    QWidget* window = form.surface()->window();
+    for (int tick = 0; tick < 3; ++tick) {
+        PaintWatch paints;
+        MoveWatch moves;
+        emit timer(site).tick();
+        const QImage afterTick = window->screen()->grabWindow(window->winId()).toImage();
+        EXPECT_TRUE(paints.painted.empty()) << c.where << ", tick " << tick;
+        EXPECT_EQ(moves.frames, 0) << c.where << ", tick " << tick;
+        EXPECT_EQ(moves.moves, 0) << c.where << ", tick " << tick;
+        instance(site).surface()->repaint();
+        EXPECT_EQ(screen(), afterTick) << c.where << ", tick " << tick;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, TickDraw,
+    testing::Values(TickCase{"inside, leftward", zyk::ids::zykScrollLeft, 700},
+                    TickCase{"across the right edge", zyk::ids::zykScrollLeft, 4600},
+                    TickCase{"leaving on the left", zyk::ids::zykScrollLeft, -20},
+                    TickCase{"just beyond the right edge", zyk::ids::zykScrollLeft, 1e9},
+                    TickCase{"inside, upward", zyk::ids::zykScrollup, 300},
+                    TickCase{"leaving at the top", zyk::ids::zykScrollup, -10}));
+
+TEST_F(Drawing, ThePlayersTitleLooksAsARepaintDrawsItOnEveryTickOfAPass) {
+    // The player's own instance, a whole pass of its title: each tick's
+    // pixels as the tick drew them, against the control painted whole.
+    OleControlSite& site = place(playerBag());
+    site.move(0, 0, 6600, 330);
+    site.setProperty(dispid::kExtenderVisible, Variant::fromBool(true));
+    site.setProperty(id::kScrolling, Variant::fromBool(false));
+    site.setProperty(id::kText, Variant(QStringLiteral("Ondulet - The Long Way Round")));
+    FocusElsewhere elsewhere(form);
+    site.call(id::kReset);
+    screen();
+    QWidget* window = form.surface()->window();
+    int ticks = 0;
+    const auto passes = [this] {
+        return std::count(events.begin(), events.end(), zyk::ids::dispid::kOnCompleteScroll);
+    };
+    while (passes() == 0 && ticks < 1000) {
+        emit timer(site).tick();
+        ++ticks;
+        const QImage drawn = window->screen()->grabWindow(window->winId()).toImage();
+        instance(site).surface()->repaint();
+        ASSERT_EQ(screen(), drawn) << "tick " << ticks;
+    }
+    EXPECT_GT(ticks, 200);
+    EXPECT_EQ(passes(), 1);
+}
+
+// Out of sight, the control goes on scrolling and raising its events, and
+// nothing is drawn; the first frame once it shows again is the text where it
+// is by then.
+TEST_F(Drawing, AHiddenWindowIsNotDrawnOnWhileTheEventsStillCome) {
+    OleControlSite& site = shown(zyk::ids::zykScrollLeft);
+    FocusElsewhere elsewhere(form);
+    site.setProperty(id::kText, Variant(QStringLiteral("Hi")));
+    site.setProperty(id::kInterval, Variant(std::int32_t{1}));
+    site.setProperty(id::kAmount, Variant(std::int16_t{200}));
+    site.call(id::kReset);
+    screen();
+    QWidget* window = form.surface()->window();
+    // What the window shows is kept in its backing store's image.
+    QBackingStore* store = window->backingStore();
+    const auto* kept = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+    ASSERT_NE(kept, nullptr);
+    window->hide();
+    QApplication::processEvents();
+    const QImage stored = kept->copy();
+    events.clear();
+    PaintWatch paints;
+    site.setProperty(id::kScrolling, Variant::fromBool(true));
+    const auto passes = [this] {
+        return std::count(events.begin(), events.end(), zyk::ids::dispid::kOnCompleteScroll);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passes() >= 2; }, 20000));
+    site.setProperty(id::kScrolling, Variant::fromBool(false));
+    EXPECT_GE(passes(), 2);
+    EXPECT_TRUE(paints.painted.empty());
+    EXPECT_EQ(*kept, stored) << "drawn on while hidden";
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QImage first = screen();
+    instance(site).surface()->repaint();
+    EXPECT_EQ(screen(), first) << "the first frame shown again is stale";
+}
 
 TEST_F(Drawing, AChangeOfTextOrLookRedrawsTheTextAtOnce) {
     // The box's widget no longer paints, so each change that alters the

@@ -2,6 +2,8 @@
 // text as it was, and the result is always false.
 #include "scrollerhost.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -98,6 +100,52 @@ TEST_P(LoadFailures, RaiseTheErrorAndLeaveTheText) {
         EXPECT_TRUE(e.description().contains(QString::fromLatin1(GetParam().path)));
     }
     EXPECT_EQ(site.property(id::kText).toString(), QStringLiteral("Before"));
+}
+
+// Things in a text file's place that cannot be read as one: each is refused
+// at once with the number the host reads and the file's name, the text left
+// as it was; never a hang, a read of gigabytes or a minute of layout.
+TEST_F(LoadText, SpecialFilesAreRefusedNamingThem) {
+    OleControlSite& site = place();
+    site.setProperty(id::kText, QStringLiteral("Before"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("device.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const auto sparse = [&](const QString& name, qint64 size) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));  // costs no disk
+        return path;
+    };
+    struct Case {
+        const char* what;
+        QString path;
+        int number;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a FIFO", fifo, 75, "not a regular file"},
+        {"/dev/zero", QStringLiteral("/dev/zero"), 75, "not a regular file"},
+        {"a symbolic link to a device", device, 75, "not a regular file"},
+        {"a folder", dir.path(), 75, "not a regular file"},
+        {"a sparse file of 100 MB", sparse(QStringLiteral("sparse.txt"), 100'000'000), 321,
+         "bytes, more than"},
+        {"one byte over the limit", sparse(QStringLiteral("over.txt"), (16 << 20) + 1), 321,
+         "bytes, more than"},
+    };
+    for (const Case& c : cases) {
+        try {
+            load(site, c.path);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.number) << c.what << ": " << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(c.path)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.says)))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(site.property(id::kText).toString(), QStringLiteral("Before")) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LoadFailures,

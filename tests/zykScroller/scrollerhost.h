@@ -20,7 +20,7 @@
 #include <formsrt/forms/timer.h>
 #include <formsrt/ole/host/loader.h>
 #include <formsrt/ole/host/olecontrolsite.h>
-#include "zykscroller_ids.h"
+#include <zykScroller/ids.h>
 
 namespace scrollertest {
 

@@ -5,7 +5,8 @@
 //
 // Writes the user's registry ($FORMSRT_REGISTRY when set), or with --system
 // the module's own drop-in file in the system's registry folder,
-// registry.d/<module>.ini ($FORMSRT_SYSTEM_REGISTRY instead when set). Only a
+// registry.d/<module file name>.ini ($FORMSRT_SYSTEM_REGISTRY instead when
+// set). Runs at once serialise on the registry's lock. Only a
 // module marked self-registering is run.
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTextStream>
 
 #include <formsrt/core/error.h>
+#include <formsrt/core/filename.h>
 #include <formsrt/ole/abi/moduleinfo.h>
 #include <formsrt/ole/host/loader.h>
 #include <formsrt/ole/registry/registry.h>
@@ -78,6 +80,15 @@ int main(int argc, char** argv) {
     bool unregister = false;
     RegistryScope scope = RegistryScope::User;
     QString module;
+    // A module named by bytes that are no text in the system's encoding
+    // could not be loaded or registered by its text.
+    for (int i = 1; i < argc; ++i) {
+        if (!formsrt::decodeFileName(argv[i])) {
+            err << "regsvr: " << formsrt::unrepresentableFileName(argv[i])
+                << "; nothing was changed\n";
+            return 1;
+        }
+    }
     const QStringList args = app.arguments().mid(1);
     for (const QString& arg : args) {
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help"))

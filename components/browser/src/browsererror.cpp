@@ -1,4 +1,4 @@
-#include "browser/browsererror.h"
+#include <tambrel/browser/browsererror.h>
 
 namespace tambrel::browser {
 

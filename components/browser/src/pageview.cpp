@@ -2,9 +2,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImageReader>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <formsrt/forms/drawnow.h>
 
 namespace tambrel::browser {
 
@@ -16,12 +19,16 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { shots_.clear(); });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { shots_.clear(); });
 }
 
 PageView::~PageView() = default;
 
 void PageView::clearPage() {
     movies_.clear();
+    shots_.clear();
     // Frames given to the old page must not stand in for the new page's files.
     document()->clear();
 }
@@ -63,6 +70,7 @@ void PageView::fitMessageToVisiblePart() {
 }
 
 void PageView::resizeEvent(QResizeEvent* event) {
+    shots_.clear();
     QTextBrowser::resizeEvent(event);
     fitMessageToVisiblePart();
 }
@@ -70,6 +78,22 @@ void PageView::resizeEvent(QResizeEvent* event) {
 void PageView::showEvent(QShowEvent* event) {
     QTextBrowser::showEvent(event);
     fitMessageToVisiblePart();
+}
+
+void PageView::changeEvent(QEvent* event) {
+    // A new palette, font, style or state may draw the page differently.
+    switch (event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+        case QEvent::LayoutDirectionChange:
+            shots_.clear();
+            break;
+        default:
+            break;
+    }
+    QTextBrowser::changeEvent(event);
 }
 
 void PageView::setAnimating(bool running) {
@@ -144,12 +168,43 @@ void PageView::showFrame(const QUrl& url, const QMovie& movie) {
             const QTextCharFormat format = fragment.fragment().charFormat();
             if (format.isImageFormat() &&
                 document()->baseUrl().resolved(QUrl(format.toImageFormat().name())) == url) {
-                viewport()->update(
-                    layout->blockBoundingRect(block).toAlignedRect().translated(-scrolled));
+                const QRect rect =
+                    layout->blockBoundingRect(block).toAlignedRect().translated(-scrolled);
+                const int number = movie.currentFrameNumber();
+                // Drawn in the pixel format of the window's buffer, so that
+                // copying it gives what a paint there would; that buffer is
+                // only there while it is painted (a Wayland surface has
+                // none before its first frame).
+                const auto copy = [&](QPainter& painter, const QRegion&) {
+                    const auto* target = dynamic_cast<const QImage*>(painter.device());
+                    painter.drawImage(
+                        rect.topLeft(),
+                        shot(url, number, rect,
+                             target ? target->format() : QImage::Format_ARGB32_Premultiplied));
+                };
+                if (number < 0 || rect.isEmpty() || !formsrt::drawNow(viewport(), rect, copy))
+                    viewport()->update(rect);
                 break;
             }
         }
     }
+}
+
+const QImage& PageView::shot(const QUrl& url, int frame, const QRect& rect, QImage::Format format) {
+    Shots& shots = shots_[url];
+    if (shots.rect != rect) {
+        shots.rect = rect;
+        shots.frames.clear();
+    }
+    auto [at, made] = shots.frames.try_emplace(frame);
+    QImage& pixels = at->second;
+    if (made || pixels.format() != format) {
+        const qreal ratio = viewport()->devicePixelRatioF();
+        pixels = QImage(rect.size() * ratio, format);
+        pixels.setDevicePixelRatio(ratio);
+        viewport()->render(&pixels, QPoint(), QRegion(rect));
+    }
+    return pixels;
 }
 
 }  // namespace tambrel::browser

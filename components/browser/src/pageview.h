@@ -35,13 +35,23 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void clearPage();
     void showFrame(const QUrl& url, const QMovie& movie);
+    // The view's pixels in `rect` as a paint draws them with the frame now
+    // shown, in `format`, kept per frame: a frame shown again is only copied.
+    const QImage& shot(const QUrl& url, int frame, const QRect& rect, QImage::Format format);
     void fitMessageToVisiblePart();
 
     std::map<QUrl, std::unique_ptr<QMovie>> movies_;
+    struct Shots {
+        QRect rect;
+        std::map<int, QImage> frames;
+    };
+    // By image, until anything else the view draws there may change.
+    std::map<QUrl, Shots> shots_;
     bool running_ = false;
     bool showingMessage_ = false;
 };

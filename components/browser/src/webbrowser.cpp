@@ -1,12 +1,14 @@
-#include "browser/webbrowser.h"
+#include <tambrel/browser/webbrowser.h>
 
 #include "pageview.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tambrel::browser {
 
@@ -33,6 +35,8 @@ struct WebBrowser::Private {
 
     QVBoxLayout* layout;
     PageView* view = nullptr;  // made at the first page or showing
+    // The window whose showing on the screen the animations follow.
+    QPointer<QWindow> watched;
     QUrl location;
     BrowserError error = BrowserError::None;
     QString errorMessage;
@@ -44,6 +48,8 @@ struct WebBrowser::Private {
         if (!view) {
             QWidget* browser = layout->parentWidget();
             view = new PageView(browser);
+            // The browser holds the focus for its page (see the header).
+            view->setFocusPolicy(Qt::NoFocus);
             layout->addWidget(view);
             // In place at once, not at the layout's next pass: the first
             // frame may be drawn before it.
@@ -62,7 +68,9 @@ struct WebBrowser::Private {
     }
 };
 
-WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {}
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 WebBrowser::~WebBrowser() = default;
 
@@ -116,7 +124,25 @@ const QTextDocument* WebBrowser::document() const {
 
 void WebBrowser::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    QWindow* handle = window()->windowHandle();
+    if (handle != d->watched) {
+        if (d->watched)
+            d->watched->removeEventFilter(this);
+        d->watched = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+    // Not yet on the screen is not off it: a window being shown is exposed
+    // only after its widgets' show events.
     d->page().setAnimating(true);
+}
+
+bool WebBrowser::eventFilter(QObject* watched, QEvent* event) {
+    // A window taken off the screen (minimised, on another workspace) stays
+    // visible to its widgets; it is told so by an expose event.
+    if (watched == d->watched && event->type() == QEvent::Expose && d->view && isVisible())
+        d->view->setAnimating(d->watched->isExposed());
+    return QWidget::eventFilter(watched, event);
 }
 
 void WebBrowser::hideEvent(QHideEvent* event) {

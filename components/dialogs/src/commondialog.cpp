@@ -1,7 +1,7 @@
-#include "dialogs/commondialog.h"
+#include <tambrel/dialogs/commondialog.h>
 
-#include "dialogs/filefilter.h"
-#include "dialogs/resources.h"
+#include <tambrel/dialogs/filefilter.h>
+#include <tambrel/dialogs/resources.h>
 #include "opendialog.h"
 
 #include <malloc.h>

@@ -1,4 +1,4 @@
-#include "dialogs/dialogerror.h"
+#include <tambrel/dialogs/dialogerror.h>
 
 namespace tambrel::dialogs {
 

@@ -1,4 +1,4 @@
-#include "dialogs/filefilter.h"
+#include <tambrel/dialogs/filefilter.h>
 
 namespace tambrel::dialogs {
 

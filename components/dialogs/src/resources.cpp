@@ -1,4 +1,4 @@
-#include "dialogs/resources.h"
+#include <tambrel/dialogs/resources.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -4,11 +4,15 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QVariant>
 #include <algorithm>
 #include <bit>
-#include <future>
+#include <cctype>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,6 +38,7 @@ struct Sdl {
     decltype(&SDL_LockAudioDevice) lockAudioDevice = nullptr;
     decltype(&SDL_UnlockAudioDevice) unlockAudioDevice = nullptr;
     decltype(&SDL_GetAudioDeviceStatus) getAudioDeviceStatus = nullptr;
+    decltype(&SDL_TLSCleanup) tlsCleanup = nullptr;
     QString error;
 };
 
@@ -53,6 +58,7 @@ const Sdl& sdl() {
         library.resolve(f->lockAudioDevice, "SDL_LockAudioDevice");
         library.resolve(f->unlockAudioDevice, "SDL_UnlockAudioDevice");
         library.resolve(f->getAudioDeviceStatus, "SDL_GetAudioDeviceStatus");
+        library.resolve(f->tlsCleanup, "SDL_TLSCleanup");
         f->error = library.error();
         return f;
     }();
@@ -67,6 +73,31 @@ QByteArray appName() {
     const QCoreApplication* app = QCoreApplication::instance();
     const QVariant shown = app ? app->property("applicationDisplayName") : QVariant();
     return (shown.isValid() ? shown.toString() : QCoreApplication::applicationName()).toUtf8();
+}
+
+// Where the program has no session bus, libdbus would start one for SDL,
+// which connects to the session bus as its audio starts: it runs
+// dbus-launch, which can hang with the set-up in it and leaves a daemon
+// behind the program. The bus is named where the session's bus lives
+// instead, so that libdbus looks there and fails at once when there is none.
+// Set on the owner's thread before the set-up starts; an address the
+// environment gives is left as it is.
+void nameTheSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = "/run/user/" + QByteArray::number(::getuid());
+    // D-Bus addresses escape every byte outside a few plain ones.
+    QByteArray address = "unix:path=";
+    for (const char c : folder + "/bus") {
+        if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_/.\\*", c))
+            address += c;
+        else
+            address +=
+                '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 }
 
 // Loads SDL and sets its audio up; returns why it failed, or nothing.
@@ -88,30 +119,89 @@ QString initAudio(const QByteArray& app) {
 }
 
 // SDL's audio is set up once for the whole program and kept: each set-up
-// and tear-down leaked inside the sound server's client library. A failed
-// set-up is tried again at the next open. Never destroyed, like the library.
-struct SetUp {
-    std::mutex mutex;
-    bool done = false;             // SDL's audio is set up
-    std::future<QString> pending;  // a set-up started ahead, not yet collected
+// and tear-down leaked inside the sound server's client library. It is set
+// up on a thread of its own, which only this object starts and joins: as
+// it ends, once the owner has seen its outcome, and at the program's end,
+// which waits for a set-up still under way (kSetUpWait at most; past that
+// the thread is left to the process's end, holding only its own part of
+// the state). A failed set-up is tried again by the next open.
+class SetUp {
+public:
+    ~SetUp() {
+        std::unique_lock lock(state_->mutex);
+        const bool over = state_->finished.wait_for(lock, AudioOutput::kSetUpWait,
+                                                    [this] { return !state_->running; });
+        lock.unlock();
+        if (!thread_.joinable())
+            return;
+        if (over)
+            thread_.join();
+        else
+            thread_.detach();
+    }
+
+    // Starts a set-up unless SDL's audio is set up or one is under way.
+    void start() {
+        std::lock_guard lock(state_->mutex);
+        if (state_->done || state_->running)
+            return;
+        reap();
+        nameTheSessionBus();
+        state_->running = true;
+        thread_ = std::thread([state = state_, app = appName()] {
+            QString why = initAudio(app);
+            // SDL keeps its error text in storage of this thread, which it
+            // frees only for threads it made.
+            if (const Sdl& api = sdl(); api.error.isEmpty())
+                api.tlsCleanup();
+            std::lock_guard held(state->mutex);
+            state->why = std::move(why);
+            state->done = state->why.isEmpty();
+            state->running = false;
+            state->finished.notify_all();
+        });
+    }
+
+    // Waits up to kSetUpWait for the set-up; false, saying why, when it
+    // failed or is still under way.
+    bool await(QString* error) {
+        start();
+        std::unique_lock lock(state_->mutex);
+        if (!state_->finished.wait_for(lock, AudioOutput::kSetUpWait,
+                                       [this] { return !state_->running; })) {
+            *error = QStringLiteral("The audio output was still being set up after %1 seconds.")
+                         .arg(std::chrono::duration<double>(AudioOutput::kSetUpWait).count());
+            return false;
+        }
+        reap();
+        if (!state_->done)
+            *error = state_->why;
+        return state_->done;
+    }
+
+private:
+    // Shared with the thread, which may outlive this object at the end.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool running = false;  // a thread is setting up
+        bool done = false;     // SDL's audio is set up
+        QString why;           // why the last set-up failed
+    };
+
+    // Joins a thread that has finished; under the mutex.
+    void reap() {
+        if (!state_->running && thread_.joinable())
+            thread_.join();
+    }
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::thread thread_;
 };
 
 SetUp& setUp() {
-    static auto* const state = new SetUp;
-    return *state;
-}
-
-// Waits for a set-up started ahead, or sets up here when none was.
-bool ensureAudio(QString* error) {
-    SetUp& state = setUp();
-    std::lock_guard lock(state.mutex);
-    if (state.done)
-        return true;
-    const QString why = state.pending.valid() ? state.pending.get() : initAudio(appName());
-    state.done = why.isEmpty();
-    if (!state.done)
-        *error = why;
-    return state.done;
+    static SetUp state;
+    return state;
 }
 
 }  // namespace
@@ -123,15 +213,7 @@ void AudioOutput::setSink(Sink to) {
 void AudioOutput::prepare() {
     if (sink.load() != Sink::Sdl)
         return;
-    SetUp& state = setUp();
-    std::lock_guard lock(state.mutex);
-    if (state.done || state.pending.valid())
-        return;
-    // A thread of its own, not std::async: the program's end must not wait
-    // for a set-up nobody needs any more.
-    std::packaged_task<QString()> task([app = appName()] { return initAudio(app); });
-    state.pending = task.get_future();
-    std::thread(std::move(task)).detach();
+    setUp().start();
 }
 
 int AudioOutput::blockFrames(int sampleRate) {
@@ -161,7 +243,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
         return output;
     }
 
-    if (!ensureAudio(error))
+    if (!setUp().await(error))
         return nullptr;
     const Sdl& api = sdl();
     // Read as the device opens.
@@ -222,6 +304,8 @@ void AudioOutput::callback(void* self, std::uint8_t* stream, int length) {
     const bool ending = buffer.endOfStream.load(std::memory_order_acquire);
     const std::size_t got = buffer.ring.read(samples, wanted);
     std::fill(samples + got, samples + wanted, 0.0f);
+    if (const float volume = buffer.volume.load(std::memory_order_relaxed); volume != 1.0f)
+        std::transform(samples, samples + got, samples, [volume](float s) { return s * volume; });
     if (got > 0)
         buffer.framesPlayed.fetch_add(std::int64_t(got) / buffer.channels,
                                       std::memory_order_release);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -13,7 +14,8 @@ namespace tambrel::media {
 // from the moment it opens until it is destroyed.
 //
 // Rules of the audio callback (it runs on the output's own thread, in real
-// time): it only copies from the ring and counts; it never touches a file,
+// time): it only copies from the ring (at the buffer's volume) and counts;
+// it never touches a file,
 // takes a lock or allocates. Everything else here runs on the owner's
 // thread; the feeder thread only writes the ring and marks the end of the
 // stream.
@@ -50,7 +52,13 @@ public:
     // returns at once, so that the first output finds it done. Does nothing
     // once SDL is set up or while a set-up is under way; a failure is told
     // by the open that needs the output. Sinks other than SDL need none.
+    // The thread is joined once its outcome is taken, and the program's end
+    // waits for it (see kSetUpWait).
     static void prepare();
+    // The longest an open waits for the set-up, and the program's end too:
+    // an open that finds it still under way then fails, saying so, and the
+    // next one waits again.
+    static constexpr std::chrono::milliseconds kSetUpWait{2000};
 
     // Opens the output and starts it at once on `buffer`, which must outlive
     // it; the first block should already be in the ring. `streamName` is

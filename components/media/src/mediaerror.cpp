@@ -1,4 +1,4 @@
-#include "media/mediaerror.h"
+#include <tambrel/media/mediaerror.h>
 
 namespace tambrel::media {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/mmcontrol.h"
+#include <tambrel/media/mmcontrol.h>
 
 #include <QIcon>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "media/mmcontrol.h"
+#include <tambrel/media/mmcontrol.h>
 
 #include "mediaicons.h"
 
@@ -448,6 +448,9 @@ QString MMControl::errorMessage() const {
 }
 const WaveDevice& MMControl::device() const {
     return d->device;
+}
+void MMControl::setVolume(double volume) {
+    d->device.setVolume(volume);
 }
 
 bool MMControl::press(MediaButton button) {

@@ -24,6 +24,8 @@ struct PlaybackBuffer {
     std::atomic<bool> drained{false};
     // Frames the callback has taken from the ring since the last reset.
     std::atomic<std::int64_t> framesPlayed{0};
+    // What the callback multiplies the samples by; at 1 it copies them.
+    std::atomic<float> volume{1.0f};
 
     // Empties the ring and zeroes the counts; only while no feeder and no
     // callback runs.

@@ -1,4 +1,4 @@
-#include "media/wavedevice.h"
+#include <tambrel/media/wavedevice.h>
 
 #include "audiooutput.h"
 #include "outputcloser.h"
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -45,6 +46,7 @@ struct WaveDevice::Private {
     std::int64_t seekTarget = -1;
     MediaError error = MediaError::None;
     QString errorText;
+    double volume = 1.0;
 
     std::thread feeder;
     std::vector<float> chunk;
@@ -279,6 +281,7 @@ MediaError WaveDevice::open(const QString& path) {
         std::size_t(d->format().sampleRate * kRingMilliseconds / 1000) *
             std::size_t(d->format().channels),
         d->format().channels);
+    d->buffer->volume.store(float(d->volume), std::memory_order_relaxed);
     d->chunk.assign(std::size_t(kChunkFrames) * std::size_t(d->format().channels), 0.0f);
     d->base = 0;
     d->seekTarget = -1;
@@ -393,6 +396,22 @@ QString WaveDevice::streamName() const {
 
 void WaveDevice::setStreamName(const QString& name) {
     d->streamName = name;
+}
+
+void WaveDevice::setVolume(double volume) {
+    if (std::isnan(volume))
+        return;
+    d->volume = float(std::clamp(volume, 0.0, 1.0));
+    if (d->buffer)
+        d->buffer->volume.store(float(d->volume), std::memory_order_relaxed);
+}
+
+double WaveDevice::volume() const {
+    return d->volume;
+}
+
+WaveDevice::Tags WaveDevice::tags() const {
+    return d->reader.tags();
 }
 
 int WaveDevice::sampleRate() const {

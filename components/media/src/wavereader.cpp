@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,8 @@ struct Sndfile {
     decltype(&sf_strerror) strerror = nullptr;
     decltype(&sf_readf_float) readfFloat = nullptr;
     decltype(&sf_seek) seek = nullptr;
+    decltype(&sf_get_string) getString = nullptr;
+    decltype(&sf_command) command = nullptr;
     QString missing;
 };
 
@@ -39,6 +42,8 @@ const Sndfile& sndfile() {
         library.resolve(f.strerror, "sf_strerror");
         library.resolve(f.readfFloat, "sf_readf_float");
         library.resolve(f.seek, "sf_seek");
+        library.resolve(f.getString, "sf_get_string");
+        library.resolve(f.command, "sf_command");
         f.missing = library.error();
         return f;
     }();
@@ -52,6 +57,7 @@ struct WaveReader::Private {
     SNDFILE* file = nullptr;
     SF_INFO info{};  // as the file was opened, to recognise it again
     Format format;
+    Tags tags;
     std::int64_t frame = 0;
     bool failed = false;
 
@@ -72,7 +78,8 @@ namespace {
 
 bool isWaveContainer(int format) {
     const int major = format & SF_FORMAT_TYPEMASK;
-    return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
+    return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 ||
+           major == SF_FORMAT_W64;
 }
 
 // libsndfile's own number for "not a regular file (possibly a pipe?)". The
@@ -80,12 +87,17 @@ bool isWaveContainer(int format) {
 // comes from a codec inside a WAV (MPEG audio) that found no sound it could
 // start decoding.
 constexpr int kDecoderFoundNoStream = 7;
+// libsndfile's "SF_INFO struct incomplete": a header it read whole whose
+// sample rate is not a positive number (no channels has a number of its own).
+constexpr int kNoSampleRate = 24;
 
 MediaError classifyOpenFailure(int code, QString* detail) {
     if (code == kDecoderFoundNoStream) {
         *detail = QStringLiteral("Its sound data could not be decoded.");
         return MediaError::MalformedFile;
     }
+    if (code == kNoSampleRate)
+        return MediaError::BadFormat;
     *detail = QString::fromLocal8Bit(sndfile().strerror(nullptr));
     switch (code) {
         case SF_ERR_UNRECOGNISED_FORMAT:
@@ -116,6 +128,31 @@ QString folderNotEntered(const QString& path) {
         if (folder == QFileInfo(folder).path())
             return blocked;
     }
+}
+
+// Tags are bytes in no stated encoding: UTF-8 where they are that, else
+// Latin-1, which every byte is.
+QString tagText(const char* bytes, std::size_t size) {
+    const QByteArrayView text(bytes, qsizetype(strnlen(bytes, size)));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(text);
+    return (utf8.hasError() ? QString::fromLatin1(text) : decoded).trimmed();
+}
+
+WaveReader::Tags readTags(SNDFILE* file) {
+    const auto info = [file](int which) {
+        const char* text = sndfile().getString(file, which);
+        return text ? tagText(text, std::strlen(text)) : QString();
+    };
+    WaveReader::Tags tags{info(SF_STR_TITLE), info(SF_STR_ARTIST), info(SF_STR_ALBUM)};
+    SF_BROADCAST_INFO bext{};
+    if (sndfile().command(file, SFC_GET_BROADCAST_INFO, &bext, sizeof bext) == SF_TRUE) {
+        if (tags.title.isEmpty())
+            tags.title = tagText(bext.description, sizeof bext.description);
+        if (tags.artist.isEmpty())
+            tags.artist = tagText(bext.originator, sizeof bext.originator);
+    }
+    return tags;
 }
 
 QString systemError() {
@@ -209,6 +246,7 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     d->info = sfinfo;
     d->format = {sfinfo.samplerate, sfinfo.channels, sfinfo.frames,
                  sfinfo.channels * int(sizeof(float))};
+    d->tags = readTags(file);
     d->frame = 0;
     d->failed = false;
     return MediaError::None;
@@ -218,6 +256,7 @@ void WaveReader::close() {
     d->closeAll();
     d->info = {};
     d->format = {};
+    d->tags = {};
     d->frame = 0;
     d->failed = false;
 }
@@ -228,6 +267,10 @@ bool WaveReader::isOpen() const {
 
 const WaveReader::Format& WaveReader::format() const {
     return d->format;
+}
+
+const WaveReader::Tags& WaveReader::tags() const {
+    return d->tags;
 }
 
 std::int64_t WaveReader::frame() const {

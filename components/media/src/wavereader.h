@@ -1,6 +1,7 @@
 #pragma once
 
-#include "media/mediaerror.h"
+#include <tambrel/media/mediaerror.h>
+#include <tambrel/media/wavedevice.h>
 
 #include <QString>
 #include <cstdint>
@@ -20,6 +21,7 @@ public:
         std::int64_t frames = 0;
         int bytesPerFrame = 0;  // of the decoded samples, for the byte time format
     };
+    using Tags = WaveDevice::Tags;
 
     WaveReader();
     ~WaveReader();
@@ -33,6 +35,9 @@ public:
     bool isOpen() const;
 
     const Format& format() const;
+    // From the LIST INFO chunk, else from the broadcast extension ("bext":
+    // its description as the title, its originator as the artist).
+    const Tags& tags() const;
     std::int64_t frame() const;  // the next frame read() delivers
 
     // Reads up to `frames` frames into `out`. Returns the frames read; fewer

@@ -1,15 +1,11 @@
 #include <formsrt/core/atomicfile.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <QSaveFile>
 
 #include <formsrt/core/error.h>
 
@@ -22,55 +18,25 @@ namespace {
                        QStringLiteral("\"%1\" cannot be written: %2").arg(path, why));
 }
 
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 }  // namespace
 
+// QSaveFile writes a new file beside the target (through a symbolic link),
+// keeps the old one's permissions, syncs it and renames it over the old one.
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo link(path);
     const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : path;
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))
         failed(path, QStringLiteral("its folder \"%1\" cannot be made").arg(folder));
-    const QByteArray name = QFile::encodeName(target);
-    mode_t mode = 0644;
     struct stat info {};
-    if (::stat(name.constData(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))  // a device or FIFO is never renamed over
-            failed(path, QStringLiteral("it is not a regular file"));
-        mode = info.st_mode & 07777;
-    }
-    QByteArray temporary = name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        failed(path, QStringLiteral("no new file can be made beside it: %1").arg(systemError()));
-    const auto abandon = [&](const QString& why) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        failed(path, why);
-    };
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t wrote =
-            ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0)
-            abandon(systemError());
-        done += wrote;
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        abandon(systemError());
-    if (::close(fd) != 0) {
-        ::unlink(temporary.constData());
-        failed(path, systemError());
-    }
-    if (std::rename(temporary.constData(), name.constData()) != 0) {
-        const QString why = systemError();
-        ::unlink(temporary.constData());
-        failed(path, why);
-    }
+    if (::stat(QFile::encodeName(target).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        failed(path, QStringLiteral("it is not a regular file"));  // never renamed over
+    QSaveFile file(target);
+    // Unbuffered, so a refused write (over the file size limit, a full disk) is seen
+    // at the write itself: a buffered one is lost at commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit())
+        failed(path, file.errorString());
 }
 
 }  // namespace formsrt

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <array>
 #include <optional>
@@ -92,9 +93,20 @@ constexpr std::array<PaletteEntry, kSystemTable.size()> kPaletteRoles = {
     active(QPalette::Window),                    // 0x1E menu bar
 };
 
-// The desktop's palette, when it gives one: a platform theme's or one the
-// program was given. Without either, the application's palette is just its
-// style's own, and the fixed table stands.
+// Whether a style is one of Qt's own, whose standard palette is no
+// desktop's: a proxy (the run time's menu-bar style) counts as its base.
+bool isQtsOwnStyle(const QStyle* style) {
+    while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+        style = proxy->baseStyle();
+    const QString name = style->name();
+    return name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+}
+
+// The desktop's palette, when it gives one: a platform theme's, one the
+// program was given, or the standard palette of a desktop's own style (a
+// dark style's, say). With Qt's own style and nothing else, the
+// application's palette is just that style's, and the fixed table stands.
 // The style builds its palette anew at each asking, and a window's first
 // showing reads a hundred system colours: the comparison is made again only
 // when the application's palette or style has changed.
@@ -109,8 +121,10 @@ std::optional<QPalette> desktopPalette() {
     static Compared last;
     QPalette palette = QApplication::palette();
     const QStyle* style = QApplication::style();
-    if (palette.cacheKey() != last.palette || style != last.style)
-        last = {palette.cacheKey(), style, palette != style->standardPalette()};
+    if (palette.cacheKey() != last.palette || style != last.style) {
+        last = {palette.cacheKey(), style,
+                !isQtsOwnStyle(style) || palette != style->standardPalette()};
+    }
     if (!last.own)
         return std::nullopt;
     return palette;

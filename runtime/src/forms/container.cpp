@@ -11,6 +11,8 @@
 #include <formsrt/core/error.h>
 #include <formsrt/core/units.h>
 #include <formsrt/forms/control.h>
+#include <formsrt/forms/drawnow.h>
+#include <formsrt/forms/focusframe.h>
 #include <formsrt/forms/fontmap.h>
 
 namespace formsrt {
@@ -25,9 +27,16 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    // What a paint event draws over region: the back colour, the border and,
+    // with persistent drawing, the backing image.
+    void paint(QPainter& painter, const QRegion& region);
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    // A new palette reaches every surface, whatever its controls set on
+    // their own widgets.
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
             !childAt(event->position().toPoint()))
@@ -48,10 +57,13 @@ private:
         bool enabled = false;
         bool active = false;
         bool focused = false;
+        bool showsFocus = false;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         bool operator==(const Look&) const = default;
     };
     Look look() const;
+    // The border, then the focus frame when the container shows it.
+    void drawFrames(QPainter* painter);
     // The back colour and the border, drawn once per look: a small change
     // (a moving text) then copies its pixels instead of stroking the border.
     const QImage& plain();
@@ -69,6 +81,7 @@ struct Container::Private {
     OleColor backColor = color::kButtonFace;
     int borderStyle = 0;
     bool autoRedraw = false;
+    bool showsFocus = false;
     // The backing image, made at the first drawing on it: until then it
     // would hold only the back colour the surface is filled with anyway.
     QImage image;
@@ -98,7 +111,14 @@ ContainerSurface::Look ContainerSurface::look() const {
             isEnabled(),
             isActiveWindow(),
             hasFocus(),
+            owner_->d->showsFocus,
             layoutDirection()};
+}
+
+void ContainerSurface::drawFrames(QPainter* painter) {
+    drawFrame(painter);
+    if (owner_->d->showsFocus)
+        paintFocusFrame(*painter, rect(), palette());
 }
 
 const QImage& ContainerSurface::plain() {
@@ -109,30 +129,42 @@ const QImage& ContainerSurface::plain() {
         plain_.setDevicePixelRatio(now.ratio);
         QPainter painter(&plain_);
         painter.fillRect(rect(), QColor::fromRgba(now.back));
-        drawFrame(&painter);
+        drawFrames(&painter);
     }
     return plain_;
 }
 
 void ContainerSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    paint(painter, event->region());
+}
+
+void ContainerSurface::paint(QPainter& painter, const QRegion& region) {
     const auto& d = owner_->d;
     if (d->autoRedraw && !d->image.isNull()) {
         painter.fillRect(rect(), color::toQColor(d->backColor));
         painter.drawImage(contentsRect().topLeft(), d->image);
         // The border lies outside the contents: a paint inside them (a strip
         // of drawing) need not stroke it again.
-        if (!contentsRect().contains(event->rect()))
-            drawFrame(&painter);
-    } else if (frameShape() == QFrame::NoFrame) {
-        painter.fillRect(event->rect(), color::toQColor(d->backColor));
+        if (!contentsRect().contains(region.boundingRect()) || d->showsFocus)
+            drawFrames(&painter);
+    } else if (frameShape() == QFrame::NoFrame && !d->showsFocus) {
+        painter.fillRect(region.boundingRect(), color::toQColor(d->backColor));
     } else {
         const QImage& image = plain();
         const qreal ratio = image.devicePixelRatio();
-        for (const QRect& r : event->region()) {
+        for (const QRect& r : region) {
             const QRect source(r.topLeft() * ratio, r.size() * ratio);
             painter.drawImage(r.topLeft(), image, source);
         }
+    }
+}
+
+void ContainerSurface::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (Control* c : owner_->d->controls)
+            c->followPalette();
     }
 }
 
@@ -283,6 +315,17 @@ float Container::textHeight(const QString& text) const {
     return static_cast<float>(units::pixelsToTwipsY(metrics.height() * static_cast<qreal>(lines)));
 }
 
+bool Container::showsFocus() const {
+    return d->showsFocus;
+}
+
+void Container::setShowsFocus(bool on) {
+    if (on == d->showsFocus)
+        return;
+    d->showsFocus = on;
+    d->surface->update();
+}
+
 bool Container::autoRedraw() const {
     return d->autoRedraw;
 }
@@ -301,6 +344,15 @@ QImage* Container::image() {
     if (d->image.isNull())
         d->growImage();
     return &d->image;
+}
+
+bool Container::drawNow(const QRegion& region, const QRect& covered, const DrawOver& over) {
+    ContainerSurface* surface = d->surface;
+    return formsrt::drawNow(surface, region, [&](QPainter& painter, const QRegion& visible) {
+        if (const QRegion beneath = (region & visible) - covered; !beneath.isEmpty())
+            surface->paint(painter, beneath);
+        over(painter, visible);
+    });
 }
 
 void Container::refresh() {

@@ -30,6 +30,9 @@ namespace {
 bool isInside(const QWidget* widget, const QWidget* ancestor) {
     return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
 }
+bool isSystemColor(const std::optional<OleColor>& value) {
+    return value && (*value & 0x80000000) != 0;
+}
 }  // namespace
 
 Control::Control(Container* container, const QString& name, QWidget* widget)
@@ -231,6 +234,22 @@ void Control::setForeColor(OleColor value) {
     color::check(value);
     d->foreColor = value;
     render();
+}
+
+// A system colour set on the widget is a colour of the palette at the time:
+// under a new palette of the desktop's the control takes its colours again.
+void Control::followPalette() {
+    if (d->widget && showsOldSystemColor())
+        render();
+}
+
+bool Control::showsOldSystemColor() const {
+    const QPalette& shown = d->widget->palette();
+    const auto differs = [](const std::optional<OleColor>& value, const QColor& now) {
+        return isSystemColor(value) && color::toQColor(*value) != now;
+    };
+    return differs(d->backColor, shown.color(QPalette::Window)) ||
+           differs(d->foreColor, shown.color(QPalette::WindowText));
 }
 
 void Control::render() {

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <formsrt/forms/control.h>
 #include <formsrt/forms/menu.h>
 #include <formsrt/forms/menubarstyle.h>
+#include "forms/accessible_p.h"
 #include "forms/form_p.h"
 
 namespace formsrt {
@@ -58,6 +61,11 @@ protected:
         frameExtra(this);  // learns the frame of a shown window
         if (form_->isLoaded())
             emit form_->resized();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        QWidget::keyPressEvent(event);
+        if (form_->isLoaded())
+            emit form_->keyDown(static_cast<Qt::Key>(event->key()), event->modifiers());
     }
     void moveEvent(QMoveEvent* event) override {
         QWidget::moveEvent(event);
@@ -111,6 +119,7 @@ struct Form::Private {
     bool minButton = true;
     bool maxButton = true;
     int startUpPosition = Form::WindowsDefault;
+    Form::AccessibleRole role = Form::AccessibleRole::Frame;
     bool loaded = false;
     bool unloading = false;
     bool shownOnce = false;
@@ -166,6 +175,7 @@ Form::Form(const QString& name) : d(std::make_unique<Private>()) {
     d->layout->setContentsMargins(0, 0, 0, 0);
     d->layout->setSpacing(0);
     d->layout->addWidget(surface());
+    accessible::setWindowRole(d->window.get(), QAccessible::Window);
     // A new form's client area, until the form sets its own.
     setClientSize(4680, 3195);
     setCaption(name);
@@ -234,6 +244,16 @@ void Form::setStartUpPosition(int position) {
     d->startUpPosition = position;
 }
 
+Form::AccessibleRole Form::accessibleRole() const {
+    return d->role;
+}
+void Form::setAccessibleRole(AccessibleRole role) {
+    d->role = role;
+    accessible::setWindowRole(d->window.get(), role == AccessibleRole::Dialog
+                                                   ? QAccessible::Dialog
+                                                   : QAccessible::Window);
+}
+
 double Form::left() const {
     return units::pixelsToTwipsX(d->window->frameGeometry().x());
 }
@@ -283,6 +303,12 @@ MenuItem* Form::addMenu(const QString& name, const QString& caption) {
     if (!d->menuBar) {
         d->menuBar = new QMenuBar(d->window.get());
         d->layout->setMenuBar(d->menuBar);
+        // Whatever control has the focus, F10 opens the first menu.
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), d->window.get());
+        QObject::connect(f10, &QShortcut::activated, d->menuBar, [this] {
+            if (!d->menus.empty())
+                d->menuBar->setActiveAction(d->menus.front()->action());
+        });
     }
     auto* menu = new MenuItem(this, name, caption);
     d->menus.push_back(menu);

@@ -32,6 +32,15 @@ public:
         return QProxyStyle::standardIcon(pixmap, option, widget);
     }
 
+    // Alt pressed and let go alone puts the menu bar in reach of the arrow
+    // keys, whatever the base style does.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
 private:
     // The common style's images of the arrow, one per size, smallest first
     // as the style adds them; null when this Qt keeps none where they were.

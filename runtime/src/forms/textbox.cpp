@@ -1,8 +1,9 @@
 #include <formsrt/forms/textbox.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
 #include <QTextBlock>
-#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <algorithm>
@@ -48,14 +49,18 @@ struct TextBox::Private {
             line->setAlignment(a | Qt::AlignVCenter);
             return;
         }
-        QTextOption option = edit->document()->defaultTextOption();
+        // The document's own option aligns every paragraph that sets no
+        // alignment of its own, which plain text never does: one change,
+        // where a format merged into each paragraph laid the whole text out
+        // again paragraph by paragraph (a minute for 5 MB of lines).
+        QTextDocument* document = edit->document();
+        QTextOption option = document->defaultTextOption();
+        if (option.alignment() == a)
+            return;
         option.setAlignment(a);
-        edit->document()->setDefaultTextOption(option);
-        QTextCursor all(edit->document());
-        all.select(QTextCursor::Document);
-        QTextBlockFormat format;
-        format.setAlignment(a);
-        all.mergeBlockFormat(format);
+        document->setDefaultTextOption(option);
+        // The document tells whoever draws it of changes to its text only.
+        emit document->contentsChanged();
     }
 };
 
@@ -220,6 +225,16 @@ int TextBox::lineCount() const {
     // breaks count, not a line per letter.
     if (Control::width() <= 0)
         return static_cast<int>(shown.count(u'\n')) + 1;
+    // The view lays its document out at the same width: its lines are
+    // counted, the text is not laid out a second time.
+    if (d->edit->lineWrapColumnOrWidth() == wrapWidth()) {
+        QTextDocument* document = d->edit->document();
+        document->documentLayout()->documentSize();  // lays out what is not yet
+        int lines = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            lines += std::max(block.layout()->lineCount(), 1);
+        return std::max(lines, 1);
+    }
     // Laid out here from the box's own width, as the view lays it out, so
     // the answer holds for a box that has not been shown yet.
     const qreal width = wrapWidth();

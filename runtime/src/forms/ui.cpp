@@ -1,6 +1,11 @@
 #include <formsrt/forms/ui.h>
 
+#include <QVariant>
+#include <QWidget>
+
 #include <formsrt/forms/commandbutton.h>
+#include <formsrt/forms/container.h>
+#include <formsrt/forms/control.h>
 #include <formsrt/forms/image.h>
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/line.h>
@@ -20,7 +25,27 @@ void place(Control& control, const Rect& at) {
     control.move(at.left, at.top, at.width, at.height);
 }
 
+// The tab index a row asked for, kept on the control's widget.
+constexpr char kTabIndex[] = "formsrt.ui.tabIndex";
+
 }  // namespace
+
+void apply(Container& on, Control& control, const Access& access) {
+    if (access.tabIndex) {
+        control.widget()->setProperty(kTabIndex, *access.tabIndex);
+        int at = 0;
+        for (const Control* other : on.controls()) {
+            const QVariant asked = other->widget()->property(kTabIndex);
+            if (other != &control && asked.isValid() && asked.toInt() < *access.tabIndex)
+                ++at;
+        }
+        control.setTabIndex(at);
+    }
+    if (access.name)
+        control.widget()->setAccessibleName(text(access.name));
+    if (access.description)
+        control.widget()->setAccessibleDescription(text(access.description));
+}
 
 FontDescription FontSpec::description() const {
     return {.name = text(name), .size = size, .weight = weight};
@@ -40,6 +65,7 @@ formsrt::Label* add(Container& on, const Label& row) {
         label->setBackColor(*row.back);
     label->setAutoSize(row.autoSize);
     label->setVisible(row.visible);
+    apply(on, *label, row.access);
     return label;
 }
 
@@ -57,6 +83,7 @@ formsrt::CommandButton* add(Container& on, const PictureButton& row) {
     button->setToolTipText(text(row.toolTip));
     place(*button, row.at);
     button->setVisible(row.visible);
+    apply(on, *button, row.access);
     return button;
 }
 
@@ -67,6 +94,7 @@ formsrt::ScrollBar* add(Container& on, const ScrollBar& row) {
     bar->setValue(row.value);
     place(*bar, row.at);
     bar->setVisible(row.visible);
+    apply(on, *bar, row.access);
     return bar;
 }
 
@@ -74,6 +102,7 @@ formsrt::TextBox* add(Container& on, const TextBox& row) {
     auto* box = new formsrt::TextBox(&on, text(row.name));
     place(*box, row.at);
     box->setVisible(row.visible);
+    apply(on, *box, row.access);
     return box;
 }
 
@@ -84,6 +113,7 @@ formsrt::PictureBox* add(Container& on, const PictureBox& row) {
         box->setBackColor(*row.back);
     place(*box, row.at);
     box->setVisible(row.visible);
+    apply(on, *box, row.access);
     return box;
 }
 
@@ -98,6 +128,7 @@ Control* add(Container& on, const Hosted& row, QWidget* widget) {
     auto* control = new Control(&on, text(row.name), widget);
     place(*control, row.at);
     control->setVisible(row.visible);
+    apply(on, *control, row.access);
     return control;
 }
 

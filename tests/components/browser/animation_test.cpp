@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -76,6 +81,47 @@ TEST(Animation, ANewFrameRedrawsOnlyItsImage) {
     EXPECT_TRUE(QRect(12, 43, 65, 81).contains(painted.region.boundingRect()))
         << painted.region.boundingRect().x() << "," << painted.region.boundingRect().y() << " "
         << painted.region.boundingRect().width() << "x" << painted.region.boundingRect().height();
+}
+
+TEST(Animation, AFrameIsDrawnStraightToTheScreenAndLooksAsAPaintDrawsIt) {
+    // With the focus elsewhere, each frame is copied into the window's
+    // backing store, from a picture of the page made the first time the
+    // frame showed: once every frame has shown, frames paint nothing.
+    QWidget window;
+    window.resize(456, 154);
+    tambrel::browser::WebBrowser browser(&window);
+    browser.setGeometry(0, 0, 456, 154);
+    QPushButton elsewhere(&window);
+    elsewhere.setGeometry(300, 100, 60, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    elsewhere.setFocus();
+    ASSERT_EQ(browser.navigate(PageHost::builtPage()), BrowserError::None);
+    auto* view = browser.findChild<QTextBrowser*>();
+    ASSERT_NE(view, nullptr);
+    const QRect image(12, 43, 65, 81);  // its place in the page (ondulet.html)
+    const auto screen = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().copy(image);
+    };
+    const int frames =
+        QImageReader(QFileInfo(PageHost::builtPage()).dir().filePath(QStringLiteral("ondulet.gif")))
+            .imageCount();
+    ASSERT_GT(frames, 1);
+    QImage last = screen();
+    const auto nextFrame = [&] {
+        const bool moved = QTest::qWaitFor([&] { return screen() != last; }, kPatience);
+        last = screen();
+        return moved;
+    };
+    for (int i = 0; i < frames + 2; ++i) {
+        ASSERT_TRUE(nextFrame()) << "frame " << i;
+        view->viewport()->repaint();
+        EXPECT_EQ(screen(), last) << "frame " << i << " differs from a paint of it";
+    }
+    PaintWatch watch;
+    for (int i = 0; i < frames; ++i)
+        ASSERT_TRUE(nextFrame()) << "frame " << i << " after every frame showed once";
+    EXPECT_EQ(watch.painted.count(view->viewport()), 0U);
 }
 
 TEST(Animation, StillImageDoesNotAnimate) {

@@ -2,7 +2,7 @@
 // The browser placed as the player places it: inside a 65 x 105 picture box
 // whose upper 24 pixels lie above the window, at -12, -19 within the box.
 
-#include "browser/webbrowser.h"
+#include <tambrel/browser/webbrowser.h>
 
 #include <QDir>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "dialogs/commondialog.h"
+#include <tambrel/dialogs/commondialog.h>
 #include "modal_answer.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogs/commondialog.h"
+#include <tambrel/dialogs/commondialog.h>
 
 namespace {
 

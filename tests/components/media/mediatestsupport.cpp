@@ -3,12 +3,11 @@
 #include <SDL.h>
 #include <sndfile.h>
 
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,14 +77,7 @@ void setDiskOutput(const QString& path) {
 }
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
+    return QTest::qWaitFor(done, int(limit.count()));
 }
 
 void closeAndWait(WaveDevice& device) {

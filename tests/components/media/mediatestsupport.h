@@ -1,7 +1,7 @@
 #pragma once
 
+#include <tambrel/media/wavedevice.h>
 #include "disk_output.h"
-#include "media/wavedevice.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 // The wave-audio device in a program with no graphical part: it plays with
-// nothing of Qt but its core loaded, and the sound server lists the stream
-// under the program's name.
+// nothing of Qt but its core loaded, the sound server lists the stream
+// under the program's name, and the program ends with nothing of the
+// output's left allocated (the address sanitizer's leak check runs on it).
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "media/wavedevice.h"
+#include <tambrel/media/wavedevice.h>
 #include "wav_file.h"
 
 using namespace tambrel::media;

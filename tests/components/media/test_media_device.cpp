@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <cmath>
 #include <csignal>
+#include <cstring>
 
 using namespace tambrel::media;
 using namespace tambrel::media::test;
@@ -426,5 +428,120 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
         },
         dir);
 }
+
+}  // namespace
+
+namespace {
+
+// The volume scales what the output takes, from the next block on: at 0.5
+// every sample reaches the output exactly halved (1, the default, leaves
+// them as decoded, which every other test checks); it is kept across
+// files, and values outside 0 to 1 are taken as the nearest bound.
+TEST_F(DeviceTest, VolumeScalesTheSamplesTheOutputTakes) {
+    EXPECT_EQ(device.volume(), 1.0);
+    for (const auto& [asked, kept] : {std::pair{2.0, 1.0}, {-0.5, 0.0}, {0.5, 0.5}}) {
+        device.setVolume(asked);
+        EXPECT_EQ(device.volume(), kept) << asked;
+    }
+    device.setVolume(std::nan(""));
+    EXPECT_EQ(device.volume(), 0.5);
+
+    std::vector<float> halved =
+        writeTone(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 11025, 4000);
+    for (float& sample : halved)
+        sample *= 0.5f;
+    setDiskOutput(path("out.raw"));
+    ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
+    EXPECT_EQ(device.volume(), 0.5);
+    ASSERT_EQ(device.play(), MediaError::None);
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    closeAndWait(device);
+    const std::vector<float> received = readDiskOutput(path("out.raw"));
+    const std::int64_t at = findRun(received, halved);
+    ASSERT_GE(at, 0) << "the output did not take the samples halved";
+    EXPECT_EQ(firstNoiseOutside(received, at, halved.size()), -1);
+}
+
+// What the file's tags say, as libsndfile reads them: the LIST INFO chunk,
+// else the broadcast extension's description and originator.
+struct TagCase {
+    const char* name;
+    const char* title;  // LIST INFO, written where not null
+    const char* artist;
+    const char* album;
+    const char* description;  // bext, written where not null
+    const char* originator;
+    WaveDevice::Tags read;
+};
+
+class TagTest : public DeviceTest, public testing::WithParamInterface<TagCase> {};
+
+TEST_P(TagTest, TagsComeFromListInfoElseTheBroadcastExtension) {
+    const TagCase& c = GetParam();
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(QFile::encodeName(path("tagged.wav")).constData(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    if (c.description) {
+        SF_BROADCAST_INFO bext{};
+        std::memcpy(bext.description, c.description, std::strlen(c.description));
+        std::memcpy(bext.originator, c.originator, std::strlen(c.originator));
+        ASSERT_EQ(sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext), SF_TRUE);
+    }
+    for (const auto& [which, text] :
+         {std::pair{SF_STR_TITLE, c.title}, {SF_STR_ARTIST, c.artist}, {SF_STR_ALBUM, c.album}}) {
+        if (text) {
+            ASSERT_EQ(sf_set_string(file, which, text), 0);
+        }
+    }
+    const std::vector<short> silence(800);
+    sf_writef_short(file, silence.data(), sf_count_t(silence.size()));
+    sf_close(file);
+
+    ASSERT_EQ(device.open(path("tagged.wav")), MediaError::None)
+        << device.errorText().toStdString();
+    const WaveDevice::Tags tags = device.tags();
+    EXPECT_EQ(tags.title, c.read.title);
+    EXPECT_EQ(tags.artist, c.read.artist);
+    EXPECT_EQ(tags.album, c.read.album);
+    device.close();
+    EXPECT_TRUE(device.tags().title.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TagTest,
+    testing::Values(TagCase{"list_info",
+                            "A Title",
+                            "An Artist",
+                            "An Album",
+                            nullptr,
+                            nullptr,
+                            {"A Title", "An Artist", "An Album"}},
+                    TagCase{"bext",
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            "A Description",
+                            "An Originator",
+                            {"A Description", "An Originator", ""}},
+                    TagCase{"list_info_over_bext",
+                            "A Title",
+                            nullptr,
+                            nullptr,
+                            "A Description",
+                            "An Originator",
+                            {"A Title", "An Originator", ""}},
+                    // Tags in no stated encoding: UTF-8 where they are that, else Latin-1.
+                    TagCase{"latin1_and_utf8",
+                            "Caf\xe9",
+                            "Caf\xc3\xa9",
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            {QStringLiteral("Caf\u00e9"), QStringLiteral("Caf\u00e9"), ""}},
+                    TagCase{"none", nullptr, nullptr, nullptr, nullptr, nullptr, {}}),
+    [](const testing::TestParamInfo<TagCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

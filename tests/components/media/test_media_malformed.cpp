@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
              Outcome::Fails, MediaError::MalformedFile},
         Case{"zero_sample_rate",
              [] { return riff(chunk("fmt ", fmtBody(1, 0)) + chunk("data", pcm(kFrames))); },
-             Outcome::Fails, MediaError::MalformedFile},
+             Outcome::Fails, MediaError::BadFormat, 0, "declares no channels or no sample rate"},
         Case{"fmt_size_zero", [] { return riff(chunk("fmt ", {}) + chunk("data", pcm(kFrames))); },
              Outcome::Fails, MediaError::MalformedFile},
         Case{"odd_chunk_without_pad",

@@ -1,8 +1,8 @@
 // The button bar: its buttons and their enabling, its commands and events,
 // what it tells the user when there is nothing it can play, its keyboard
 // use, its names for screen readers and its colours.
+#include <tambrel/media/mmcontrol.h>
 #include "focuslook.h"
-#include "media/mmcontrol.h"
 #include "mediatestsupport.h"
 #include "modal_answer.h"
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCommonStyle>
 #include <QPalette>
 #include <QStyle>
+#include <QStyleFactory>
 
 #include <formsrt/core/color.h>
 #include <formsrt/forms/form.h>
@@ -92,6 +94,24 @@ TEST(SystemColourFallback, WithoutAPaletteOfItsOwnTheTableStands) {
     EXPECT_EQ(color::toQColor(color::kButtonFace).rgb(), qRgb(240, 240, 240));
     EXPECT_EQ(color::toQColor(color::kButtonText).rgb(), qRgb(0, 0, 0));
     EXPECT_EQ(color::toQColor(color::kWindowBackground).rgb(), qRgb(255, 255, 255));
+}
+
+// A desktop's own style, a dark one here, whose standard palette is the
+// desktop's: the application's palette is that one, and it is the desktop's.
+class DarkStyle : public QCommonStyle {
+public:
+    QPalette standardPalette() const override { return darkPalette(); }
+};
+
+TEST(SystemColourFallback, ADesktopStylesOwnPaletteIsTheDesktops) {
+    QApplication::setStyle(new DarkStyle);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    EXPECT_EQ(color::toQColor(color::kButtonFace).rgb(), QColor::fromRgb(0x303030).rgb());
+    EXPECT_EQ(color::toQColor(color::kWindowText).rgb(), QColor::fromRgb(0xF0F0F0).rgb());
+    // Back on Qt's own style: the table again.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    EXPECT_EQ(color::toQColor(color::kButtonFace).rgb(), qRgb(240, 240, 240));
 }
 
 // Each change of the application's palette is seen at the next reading,

@@ -3,10 +3,14 @@
 // a style left out is what a new control of the kind has.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <formsrt/forms/enums.h>
 #include <formsrt/forms/form.h>
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/picturebox.h>
+#include <formsrt/forms/scrollbar.h>
+#include <formsrt/forms/textbox.h>
 #include <formsrt/forms/ui.h>
 
 using namespace formsrt;
@@ -72,6 +76,49 @@ TEST(Rows, StylesLeftOutAreANewControlsOwn) {
     const PictureBox* box =
         ui::add(form, ui::PictureBox{.name = "Picture1", .at = {0, 0, 900, 900}});
     EXPECT_EQ(box->borderStyle(), freshBox.borderStyle());
+}
+
+}  // namespace
+
+namespace {
+
+// The rows' tab indexes order the controls whatever order they are added in;
+// those without one follow in the order they were added.
+TEST(Rows, TabIndexesOrderTheControlsWhateverTheOrderAdded) {
+    Form form("frmTest");
+    ui::add(form, ui::Label{.name = "lblFirst", .at = {0, 0, 100, 100}});
+    ui::add(form,
+            ui::ScrollBar{.name = "hsbLast", .at = {0, 0, 100, 100}, .access = {.tabIndex = 5}});
+    ui::add(form,
+            ui::TextBox{.name = "txtZero", .at = {0, 0, 100, 100}, .access = {.tabIndex = 0}});
+    ui::add(form, ui::Label{.name = "lblSecond", .at = {0, 0, 100, 100}});
+    ui::add(form,
+            ui::PictureBox{.name = "picTwo", .at = {0, 0, 100, 100}, .access = {.tabIndex = 2}});
+    Control* late =
+        ui::add(form, ui::Hosted{.name = "barOne", .at = {0, 0, 100, 100}}, new QWidget);
+    ui::apply(form, *late, {.tabIndex = 1});
+
+    QStringList order;
+    for (const Control* c : form.controls())
+        order << c->name();
+    EXPECT_EQ(order,
+              (QStringList{"txtZero", "barOne", "picTwo", "hsbLast", "lblFirst", "lblSecond"}));
+}
+
+TEST(Rows, GiveTheAccessibleNameAndDescription) {
+    Form form("frmTest");
+    const auto* bar = ui::add(
+        form, ui::ScrollBar{.name = "hsbPosition",
+                            .at = {0, 0, 100, 100},
+                            .access = {.name = "Position", .description = "Played, in percent"}});
+    const auto* label = ui::add(form, ui::Label{.name = "lblTitle",
+                                                .at = {0, 0, 100, 100},
+                                                .caption = "Song",
+                                                .access = {.description = "The title"}});
+    EXPECT_EQ(bar->widget()->accessibleName(), QStringLiteral("Position"));
+    EXPECT_EQ(bar->widget()->accessibleDescription(), QStringLiteral("Played, in percent"));
+    EXPECT_TRUE(label->widget()->accessibleName().isEmpty());  // read by its caption
+    EXPECT_EQ(label->widget()->accessibleDescription(), QStringLiteral("The title"));
 }
 
 }  // namespace

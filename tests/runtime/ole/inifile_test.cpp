@@ -74,6 +74,10 @@ TEST_F(Ini, AddingAndRemovingKeysGivesBackTheTextByteForByte) {
         "; by hand\n\n[Classes]\n%7BX%7D\\Module = /a.so ; typed so\n\n; next\n"
         "[ProgIDs]\nB=2\n; the end",
         "[TypeLibs]\n[ProgIDs]\n",
+        "x=1",
+        "[ProgIDs]\nB=2",
+        "[ProgIDs]",
+        "\xEF\xBB\xBF[ProgIDs]\r\nB=2\r\n",
     };
     const QString added[][2] = {
         {QStringLiteral("TypeLibs/{L}/Name"), QStringLiteral("Lib")},
@@ -92,10 +96,24 @@ TEST_F(Ini, AddingAndRemovingKeysGivesBackTheTextByteForByte) {
             EXPECT_EQ(qt.value(key).toString(), value) << ini.text().toStdString();
         EXPECT_EQ(ini.entries().size(), before + std::size(added));
 
+        // As regsvr -u finds it: written, and read again by another run.
+        ini = IniFile::parse(ini.text());
         for (const QString& group : {QStringLiteral("TypeLibs/{L}"), QStringLiteral("Classes/{C}"),
                                      QStringLiteral("ProgIDs/P.Q")})
             ini.removeGroup(group);
         EXPECT_EQ(ini.text(), text);
+    }
+}
+
+// Editors that write a byte-order mark put it before the first section.
+TEST_F(Ini, AByteOrderMarkBeforeTheFirstSectionIsNoPartOfIt) {
+    for (const QByteArray& text :
+         {QByteArray("\xEF\xBB\xBF[Classes]\n%7BC%7D\\Module=/m.so\n"),
+          QByteArray("\xEF\xBB\xBF  [Classes]\r\n%7BC%7D\\Module=/m.so\r\n")}) {
+        IniFile ini = IniFile::parse(text);
+        EXPECT_EQ(ini.value(QStringLiteral("Classes/{C}/Module")), QStringLiteral("/m.so"));
+        ini.removeGroup(QStringLiteral("Classes/{C}"));
+        EXPECT_EQ(ini.text(), "\xEF\xBB\xBF");
     }
 }
 

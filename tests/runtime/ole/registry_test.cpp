@@ -1,6 +1,8 @@
 // Classes found through the user's and the system's registries, entered by
 // the module's own registration.
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -8,7 +10,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include <formsrt/core/settingsfile.h>
 #include <formsrt/ole/host/latebound.h>
@@ -125,7 +129,7 @@ TEST_F(Registry, ADropInInTheFirstConfigurationFolderMakesTheClassFound) {
     setRegistrationScope(RegistryScope::System);
     ASSERT_EQ(registerServer(QStringLiteral(GAUGE_MODULE), false), HResult::Ok);
     const QString dropIn = second + QStringLiteral("/formsrt/registry.d/") +
-                           QFileInfo(QStringLiteral(GAUGE_MODULE)).baseName() +
+                           QFileInfo(QStringLiteral(GAUGE_MODULE)).fileName() +
                            QStringLiteral(".ini");
     EXPECT_EQ(registrationPath(QStringLiteral(GAUGE_MODULE)), dropIn);
     EXPECT_EQ(QDir(second + QStringLiteral("/formsrt/registry.d")).entryList(QDir::Files),
@@ -194,31 +198,54 @@ TEST_F(Registry, AnUnknownProgrammaticIdIsNotRegistered) {
     }
 }
 
-// A module file that dlopen would map past its end (a crash on first touch)
-// or that is no file at all is refused before it is loaded, naming it.
-TEST_F(Registry, AModuleCutShortOrNoFileIsRefusedNamingIt) {
+// The gauge module with its RELRO segment moved to past its loadable ones.
+QByteArray withRelroOutside(QByteArray image) {
+    ElfW(Ehdr) header;
+    std::memcpy(&header, image.constData(), sizeof header);
+    for (int i = 0; i < header.e_phnum; ++i) {
+        char* at = image.data() + header.e_phoff + i * sizeof(ElfW(Phdr));
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, at, sizeof segment);
+        if (segment.p_type != PT_GNU_RELRO)
+            continue;
+        segment.p_vaddr = segment.p_paddr = 0x40000000;
+        std::memcpy(at, &segment, sizeof segment);
+        return image;
+    }
+    ADD_FAILURE() << "the gauge module has no RELRO segment";
+    return image;
+}
+
+// A module file that dlopen would map past its end (a crash on first touch),
+// whose segments lie outside its mapped memory (a crash at exit after dlopen
+// failed part-way) or that is no file at all is refused before it is loaded,
+// naming it.
+TEST_F(Registry, ADamagedModuleOrNoFileIsRefusedNamingIt) {
     QFile built(QStringLiteral(GAUGE_MODULE));
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
     const QByteArray whole = built.readAll();
     struct Case {
         const char* what;
-        qsizetype cut;  // bytes kept; 0 for a FIFO in the module's place
+        std::optional<QByteArray> bytes;  // none for a FIFO in the module's place
         const char* says;
     };
     const Case cases[] = {
-        {"cut inside the ELF header", 40, "shorter than an ELF header"},
-        {"cut inside the program headers", 200, "cut short"},
-        {"cut inside a loaded segment", 32768, "cut short"},
-        {"a FIFO", 0, "not a regular file"},
+        {"cut inside the ELF header", whole.left(40), "shorter than an ELF header"},
+        {"cut inside the program headers", whole.left(200), "cut short"},
+        {"cut inside a loaded segment", whole.left(32768), "cut short"},
+        {"a RELRO segment outside the loadable ones", withRelroOutside(whole),
+         "outside every loadable segment"},
+        {"a FIFO", std::nullopt, "not a regular file"},
     };
+    int n = 0;
     for (const Case& c : cases) {
-        const QString path = dir.filePath(QStringLiteral("cut-%1.so").arg(c.cut));
-        if (c.cut == 0) {
+        const QString path = dir.filePath(QStringLiteral("damaged-%1.so").arg(++n));
+        if (!c.bytes) {
             ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else {
             QFile copy(path);
             ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-            copy.write(whole.left(c.cut));
+            copy.write(*c.bytes);
         }
         try {
             registerServer(path, false);
@@ -308,6 +335,119 @@ TEST_F(Registry, ASettingsFileThatCannotBeReadIsAnErrorNamingIt) {
                 EXPECT_TRUE(e.description().contains(QLatin1String(c.says))) << e.what();
             }
         }
+    }
+}
+
+QStringList gWarnings;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg)
+        gWarnings << text;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray gaugeEntries(const QByteArray& before = {}) {
+    return before + "[Classes]\n" + QUrl::toPercentEncoding(gauge::Gauge::classId.toString()) +
+           "\\Module=" + QFile::encodeName(QStringLiteral(GAUGE_MODULE)) +
+           "\n\n[ProgIDs]\nFormsrtTest.Gauge=" + gauge::Gauge::classId.toString().toLatin1() + "\n";
+}
+
+// Registries and configuration folders as people and packages leave them:
+// each case prepares them, looks the gauge up and says what must hold.
+TEST_F(Registry, LookupEdgeCases) {
+    const QString cwd = QDir::currentPath();
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString xdg = dir.filePath(QStringLiteral("xdg"));
+    const QString dropIns = xdg + QStringLiteral("/formsrt/registry.d/");
+    struct Case {
+        const char* what;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a byte-order mark before the first section",
+         [&] {
+             writeFile(userFile, gaugeEntries("\xEF\xBB\xBF"));
+             const auto found = findClass(gauge::Gauge::classId);
+             ASSERT_TRUE(found.has_value());
+             EXPECT_EQ(found->modulePath, QStringLiteral(GAUGE_MODULE));
+             EXPECT_EQ(classIdFromProgId(QStringLiteral("FormsrtTest.Gauge")),
+                       gauge::Gauge::classId);
+             QFile::remove(userFile);
+         }},
+        {"relative and empty entries of XDG_CONFIG_DIRS",
+         [&] {
+             writeFile(work + QStringLiteral("/rel/formsrt/registry.d/gauge.ini"), gaugeEntries());
+             writeFile(work + QStringLiteral("/rel/formsrt/registry.ini"), gaugeEntries());
+             ASSERT_TRUE(QDir::setCurrent(work));
+             qunsetenv("FORMSRT_SYSTEM_REGISTRY");
+             qputenv("XDG_CONFIG_DIRS", "rel::./rel");
+             EXPECT_EQ(registryPath(RegistryScope::System),
+                       QStringLiteral("/etc/xdg/formsrt/registry.ini"));
+             qputenv("XDG_CONFIG_DIRS", QFile::encodeName(QStringLiteral("rel:") + xdg));
+             EXPECT_EQ(registryPath(RegistryScope::System),
+                       xdg + QStringLiteral("/formsrt/registry.ini"));
+             EXPECT_FALSE(findClass(gauge::Gauge::classId).has_value());
+             EXPECT_FALSE(classIdFromProgId(QStringLiteral("FormsrtTest.Gauge")).has_value());
+             QDir::setCurrent(cwd);
+             qunsetenv("XDG_CONFIG_DIRS");
+             qputenv("FORMSRT_SYSTEM_REGISTRY", QFile::encodeName(systemFile));
+         }},
+        {"drop-ins that cannot be read, before a good one",
+         [&] {
+             qunsetenv("FORMSRT_SYSTEM_REGISTRY");
+             qputenv("XDG_CONFIG_DIRS", QFile::encodeName(xdg));
+             const Misplaced big(dropIns + QStringLiteral("10-big.ini"),
+                                 Misplaced::Kind::Oversized);
+             const Misplaced fifo(dropIns + QStringLiteral("20-fifo.ini"), Misplaced::Kind::Fifo);
+             const QString device = dropIns + QStringLiteral("30-device.ini");
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+             const QString good = dropIns + QStringLiteral("50-good.ini");
+             writeFile(good, gaugeEntries());
+             gWarnings.clear();
+             const auto previous = qInstallMessageHandler(keepWarning);
+             for (int i = 0; i < 2; ++i) {
+                 const auto found = findClass(gauge::Gauge::classId);
+                 ASSERT_TRUE(found.has_value());
+                 EXPECT_EQ(found->foundIn, good);
+                 EXPECT_EQ(classIdFromProgId(QStringLiteral("FormsrtTest.Gauge")),
+                           gauge::Gauge::classId);
+             }
+             qInstallMessageHandler(previous);
+             for (const char* name : {"10-big.ini", "20-fifo.ini", "30-device.ini"}) {
+                 EXPECT_EQ(gWarnings.filter(dropIns + QLatin1String(name)).size(), 1)
+                     << name << ": " << gWarnings.join(u'\n').toStdString();
+             }
+             EXPECT_EQ(gWarnings.size(), 3) << gWarnings.join(u'\n').toStdString();
+             QFile::remove(device);
+             QFile::remove(good);
+             qunsetenv("XDG_CONFIG_DIRS");
+             qputenv("FORMSRT_SYSTEM_REGISTRY", QFile::encodeName(systemFile));
+         }},
+        {"a manifest section without Module=",
+         [&] {
+             writeFile(manifestPath(), "[" + gauge::Gauge::classId.toString().toLatin1() +
+                                           "]\nProgID=FormsrtTest.Gauge\n");
+             try {
+                 createInstance(gauge::Gauge::classId);
+                 ADD_FAILURE() << "created";
+             } catch (const CreateError& e) {
+                 EXPECT_EQ(e.reason(), CreateError::Reason::ModuleMissing) << e.what();
+                 EXPECT_TRUE(e.description().contains(manifestPath())) << e.what();
+                 EXPECT_TRUE(e.description().contains(QLatin1String("names no module")))
+                     << e.what();
+             }
+             QFile::remove(manifestPath());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     void setBorderStyle(int style);
     void setBorderStyle(BorderStyle style) { setBorderStyle(static_cast<int>(style)); }
 
+    // Whether the surface frames itself in the focus colour, over its border:
+    // for a control whose focus sits in a part nobody sees.
+    bool showsFocus() const;
+    void setShowsFocus(bool on);
+
     // The surface's inner size in twips.
     double scaleWidth() const;
     double scaleHeight() const;
@@ -59,6 +65,13 @@ public:
     // lines give the widest line and the height of all lines.
     float textWidth(const QString& text) const;
     float textHeight(const QString& text) const;
+
+    // Draws region of the surface straight to the screen (forms/drawnow.h):
+    // what a paint of the surface draws there, except inside covered, then
+    // over on top, which must cover covered with opaque pixels. False, with
+    // nothing drawn, when a paint event must do it instead.
+    using DrawOver = std::function<void(QPainter&, const QRegion& visible)>;
+    bool drawNow(const QRegion& region, const QRect& covered, const DrawOver& over);
 
     // Persistent drawing: with it on, the surface shows a backing image that
     // code draws on (image()), kept across repaints; refresh() shows it.

@@ -106,7 +106,10 @@ protected:
 
 private:
     friend class Container;
+    friend class ContainerSurface;
     void place();
+    void followPalette();
+    bool showsOldSystemColor() const;
     QWidget* focusTarget() const;
     bool acceptsFocus() const;
 

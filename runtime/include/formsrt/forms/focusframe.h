@@ -3,6 +3,11 @@
 // highlight colour (the desktop's focus colour), drawn over whatever its
 // style drew: Fusion, for one, draws no focus on a scroll bar, and on a
 // button only faintly and only after the Tab key.
+//
+//   class BarButton : public formsrt::FocusFramed<QToolButton> { ... };
+//
+// Header-only: a program or component uses it with the run time's headers,
+// whether or not it links the library.
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,6 +16,18 @@
 
 namespace formsrt {
 
+// The frame's width in pixels, all inside the framed area.
+constexpr int kFocusFrameWidth = 2;
+
+// The frame inside `area`, in `palette`'s highlight colour.
+inline void paintFocusFrame(QPainter& painter, const QRect& area, const QPalette& palette) {
+    painter.setPen(QPen(palette.color(QPalette::Highlight), kFocusFrameWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kFocusFrameWidth / 2.0;
+    painter.drawRect(QRectF(area).adjusted(inset, inset, -inset, -inset));
+}
+
+// A widget that frames itself while it has the focus.
 template <typename W>
 class FocusFramed : public W {
 public:
@@ -22,14 +39,8 @@ protected:
         if (!this->hasFocus())
             return;
         QPainter painter(this);
-        painter.setPen(QPen(this->palette().color(QPalette::Highlight), kWidth));
-        painter.setBrush(Qt::NoBrush);
-        const qreal inset = kWidth / 2.0;
-        painter.drawRect(QRectF(this->rect()).adjusted(inset, inset, -inset, -inset));
+        paintFocusFrame(painter, this->rect(), this->palette());
     }
-
-private:
-    static constexpr int kWidth = 2;
 };
 
 }  // namespace formsrt

@@ -9,6 +9,10 @@
 // the surface outside the controls, the close button and any other close
 // request go through unload(). When the last loaded form unloads, App emits
 // lastFormUnloaded() and the application quits.
+//
+// Screen readers read a form as a frame (or a dialog) named by its caption.
+// F10 opens a form's first menu, and Alt alone puts the menu bar's first
+// menu in reach of the arrow keys, as desktops do.
 
 #include <QIcon>
 #include <QObject>
@@ -27,6 +31,7 @@ class FORMSRT_EXPORT Form : public QObject, public Container {
 public:
     enum BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
     enum StartUpPosition { Manual = 0, CenterOwner = 1, CenterScreen = 2, WindowsDefault = 3 };
+    enum class AccessibleRole { Frame, Dialog };
 
     explicit Form(const QString& name);
     ~Form() override;
@@ -51,6 +56,9 @@ public:
     void setMaxButton(bool on);
     int startUpPosition() const;
     void setStartUpPosition(int position);  // 0..3, else 380
+    // What screen readers call the window; a frame unless set.
+    AccessibleRole accessibleRole() const;
+    void setAccessibleRole(AccessibleRole role);
 
     // Outer place and size in twips, read from the window as shown.
     double left() const;
@@ -84,6 +92,8 @@ signals:
     void loading();
     void activated();
     void clicked();
+    // A key pressed on the window that none of its controls took.
+    void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers);
     void resized();
     // Setting cancel keeps the form loaded.
     void unloading(bool& cancel);

@@ -50,6 +50,16 @@ struct FORMSRT_EXPORT FontSpec {
 // application object is.
 using PictureSource = QPixmap (*)();
 
+// How the keyboard and a screen reader reach a control. tabIndex is its
+// place among those of its container's controls that give one, lowest first;
+// the others follow in the order they were added. Without a name a screen
+// reader reads the control by its caption.
+struct Access {
+    std::optional<int> tabIndex = {};
+    const char* name = nullptr;
+    const char* description = nullptr;
+};
+
 struct Label {
     const char* name;
     Rect at;
@@ -61,6 +71,7 @@ struct Label {
     std::optional<FontSpec> font = {};
     bool autoSize = false;
     bool visible = true;
+    Access access = {};
 };
 
 // Placed by its end points.
@@ -78,6 +89,7 @@ struct PictureButton {
     PictureSource picture;
     const char* toolTip = "";
     bool visible = true;
+    Access access = {};
 };
 
 struct ScrollBar {
@@ -85,12 +97,14 @@ struct ScrollBar {
     Rect at;
     std::int16_t min = 0, max = 32767, value = 0;
     bool visible = true;
+    Access access = {};
 };
 
 struct TextBox {
     const char* name;
     Rect at;
     bool visible = true;
+    Access access = {};
 };
 
 struct PictureBox {
@@ -99,6 +113,7 @@ struct PictureBox {
     std::optional<OleColor> back = {};
     BorderStyle border = BorderStyle::FixedSingle;
     bool visible = true;
+    Access access = {};
 };
 
 struct Image {
@@ -112,6 +127,7 @@ struct Hosted {
     const char* name;
     Rect at;
     bool visible = true;
+    Access access = {};
 };
 
 FORMSRT_EXPORT formsrt::Label* add(Container& on, const Label& row);
@@ -123,5 +139,8 @@ FORMSRT_EXPORT formsrt::PictureBox* add(Container& on, const PictureBox& row);
 FORMSRT_EXPORT formsrt::Image* add(Container& on, const Image& row);
 // Takes ownership of widget.
 FORMSRT_EXPORT Control* add(Container& on, const Hosted& row, QWidget* widget);
+// Gives a control placed by other means (a component's site) its row's
+// access, as add() does.
+FORMSRT_EXPORT void apply(Container& on, Control& control, const Access& access);
 
 }  // namespace formsrt::ui

@@ -1,18 +1,15 @@
 #include <formsrt/ole/abi/guid.h>
 
+#include <QUuid>
+
 namespace formsrt::ole {
 
+// QUuid writes the same fields in the same order, in lower case.
 QString Guid::toString() const {
-    QString out = QStringLiteral("{%1-%2-%3-")
-                      .arg(data1, 8, 16, QLatin1Char('0'))
-                      .arg(data2, 4, 16, QLatin1Char('0'))
-                      .arg(data3, 4, 16, QLatin1Char('0'));
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (i == 2)
-            out += QLatin1Char('-');
-        out += QStringLiteral("%1").arg(data4[i], 2, 16, QLatin1Char('0'));
-    }
-    return (out + QLatin1Char('}')).toUpper();
+    return QUuid(data1, data2, data3, data4[0], data4[1], data4[2], data4[3], data4[4], data4[5],
+                 data4[6], data4[7])
+        .toString(QUuid::WithBraces)
+        .toUpper();
 }
 
 }  // namespace formsrt::ole

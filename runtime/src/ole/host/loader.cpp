@@ -159,6 +159,12 @@ Ref<IUnknown> createInstance(const Guid& classId, const QString& progId) {
     }
     const QString name = progId.isEmpty() ? where->progId : progId;
     const QString prefix = QStringLiteral("Cannot create %1: ").arg(classText(classId, name));
+    if (where->modulePath.isEmpty()) {
+        throw CreateError(CreateError::Reason::ModuleMissing,
+                          prefix + QStringLiteral("\"%1\" names no module for it (its section "
+                                                  "has no Module= entry)")
+                                       .arg(where->foundIn));
+    }
     if (!QDir::isAbsolutePath(where->modulePath)) {
         throw CreateError(CreateError::Reason::ModuleNotLoadable,
                           prefix + QStringLiteral("the module path \"%1\" named in \"%2\" is "

@@ -189,12 +189,21 @@ bool isBlankLine(const QByteArray& raw) {
     return raw.trimmed().isEmpty();
 }
 
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
 }  // namespace
 
 IniFile IniFile::parse(const QByteArray& text) {
     IniFile file;
     QString section;
-    for (qsizetype start = 0; start < text.size();) {
+    qsizetype start = 0;
+    // The byte-order mark some editors write first is a line of its own, no
+    // part of the first section's.
+    if (text.startsWith(kByteOrderMark)) {
+        file.lines_.push_back({Line::Kind::Other, kByteOrderMark.toByteArray(), {}, {}});
+        start = kByteOrderMark.size();
+    }
+    while (start < text.size()) {
         qsizetype end = text.indexOf('\n', start);
         end = end < 0 ? text.size() : end + 1;
         Line line;
@@ -249,13 +258,16 @@ void IniFile::setValue(const QString& key, const QString& value) {
         }
         return;
     }
-    const QByteArray firstEnd = lines_.empty() ? QByteArray() : lineEnd(lines_.front().raw);
-    const QByteArray eol = firstEnd.isEmpty() ? QByteArray("\n") : firstEnd;
-    // What goes after a last line without a line end starts with one, so that
-    // removing it again gives back the file as it was.
-    const auto endBefore = [&](std::size_t at) {
-        return at > 0 && lineEnd(lines_[at - 1].raw).isEmpty() ? eol : QByteArray();
-    };
+    const auto ended = std::find_if(lines_.begin(), lines_.end(),
+                                    [](const Line& line) { return !lineEnd(line.raw).isEmpty(); });
+    const QByteArray eol = ended == lines_.end() ? QByteArray("\n") : lineEnd(ended->raw);
+    // A file whose last line has no line end keeps it so: a key goes before
+    // that line, and a new section after it starts with the line end and no
+    // blank line, which removeGroup reads as the sign to take the line end
+    // away again. Removing what was added then gives back the file byte for
+    // byte, also once it has been written and read again.
+    const bool openEnd = !lines_.empty() && lineEnd(lines_.back().raw).isEmpty() &&
+                         lines_.back().raw != kByteOrderMark;
     // After the last key of the last section of that name that has keys; a
     // section without any is left alone, so that removing the key again
     // cannot take it away.
@@ -270,14 +282,19 @@ void IniFile::setValue(const QString& key, const QString& value) {
         }
     }
     if (at) {
+        if (lineEnd(lines_[*at - 1].raw).isEmpty())
+            --*at;
         lines_.insert(lines_.begin() + std::ptrdiff_t(*at),
-                      {Line::Kind::Key, endBefore(*at) + text + eol, key, value});
+                      {Line::Kind::Key, text + eol, key, value});
         return;
     }
     // A new section follows a blank line of its own, which goes with it.
-    if (!lines_.empty())
-        lines_.push_back({Line::Kind::Other, endBefore(lines_.size()) + eol, {}, {}});
-    lines_.push_back({Line::Kind::Section, '[' + escapedKey(section) + ']' + eol, section, {}});
+    if (!lines_.empty() && !openEnd)
+        lines_.push_back({Line::Kind::Other, eol, {}, {}});
+    lines_.push_back({Line::Kind::Section,
+                      (openEnd ? eol : QByteArray()) + '[' + escapedKey(section) + ']' + eol,
+                      section,
+                      {}});
     lines_.push_back({Line::Kind::Key, text + eol, key, value});
 }
 
@@ -291,7 +308,10 @@ void IniFile::removeGroup(const QString& key) {
         gone[i] = removed(lines_[i]);
     // A section emptied here, holding nothing but blank lines now, goes too:
     // with its blank lines, or, where it had none (the last section), with
-    // the blank line before it, so that what setValue added goes whole.
+    // the blank line before it, so that what setValue added goes whole. A
+    // last section with no blank line before it was added to a file whose
+    // last line had no line end: that line end goes with it.
+    std::optional<std::size_t> endGoes;
     for (std::size_t header = 0; header < lines_.size(); ++header) {
         if (lines_[header].kind != Line::Kind::Section)
             continue;
@@ -315,6 +335,13 @@ void IniFile::removeGroup(const QString& key) {
             --before;
         if (!blanks && before > 0 && isBlankLine(lines_[before - 1].raw))
             gone[before - 1] = true;
+        else if (!blanks && before > 0)
+            endGoes = before - 1;
+    }
+    if (endGoes && std::all_of(gone.begin() + std::ptrdiff_t(*endGoes + 1), gone.end(),
+                               [](bool g) { return g; })) {
+        QByteArray& last = lines_[*endGoes].raw;
+        last.chop(lineEnd(last).size());
     }
     std::vector<Line> kept;
     for (std::size_t i = 0; i < lines_.size(); ++i) {

@@ -3,7 +3,9 @@
 #include <elf.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace formsrt::ole {
 
@@ -38,9 +40,10 @@ std::optional<QString> moduleImageFault(const RegularFile& file) {
     const QByteArray table = file.read(qint64(header.e_phoff), qint64(tableSize));
     if (std::uint64_t(table.size()) < tableSize)
         return QStringLiteral("the file was cut short while it was read");
-    for (std::uint16_t i = 0; i < header.e_phnum; ++i) {
-        ElfW(Phdr) segment;
-        std::memcpy(&segment, table.constData() + i * sizeof segment, sizeof segment);
+    std::vector<ElfW(Phdr)> segments(header.e_phnum);
+    std::memcpy(segments.data(), table.constData(), tableSize);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const ElfW(Phdr)& segment = segments[i];
         if (!within(segment.p_offset, segment.p_filesz, size))
             return QStringLiteral(
                        "its segment %1 ends at byte %2, past the end of the file (%3 "
@@ -48,6 +51,30 @@ std::optional<QString> moduleImageFault(const RegularFile& file) {
                 .arg(i)
                 .arg(segment.p_offset + segment.p_filesz)
                 .arg(size);
+    }
+    // The loader changes the protection of what other segments describe,
+    // RELRO among them, inside the memory the loadable ones mapped; one that
+    // lies outside makes dlopen fail part-way, leaving the loader's state
+    // behind for the program's exit to trip over.
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const ElfW(Phdr)& segment = segments[i];
+        // The thread-local image's size counts its zero-filled part, which
+        // is not mapped; the stack's entry describes no memory at all.
+        const std::uint64_t length = segment.p_type == PT_TLS ? segment.p_filesz : segment.p_memsz;
+        if (segment.p_type == PT_LOAD || segment.p_type == PT_NULL ||
+            segment.p_type == PT_GNU_STACK || length == 0)
+            continue;
+        const bool inside = std::any_of(segments.begin(), segments.end(), [&](const auto& load) {
+            return load.p_type == PT_LOAD && segment.p_vaddr >= load.p_vaddr &&
+                   within(segment.p_vaddr - load.p_vaddr, length, load.p_memsz);
+        });
+        if (!inside)
+            return QStringLiteral(
+                       "its segment %1 (type 0x%2) at address 0x%3 lies outside every "
+                       "loadable segment: the file is damaged")
+                .arg(i)
+                .arg(segment.p_type, 0, 16)
+                .arg(segment.p_vaddr, 0, 16);
     }
     return std::nullopt;
 }

@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <utility>
 
 #include <formsrt/core/atomicfile.h>
 #include <formsrt/core/error.h>
 #include <formsrt/core/settingsfile.h>
 #include <formsrt/ole/registry/inifile.h>
+#include "ole/registry/registrylock_p.h"
 
 namespace formsrt::ole {
 
@@ -47,19 +50,27 @@ std::optional<ClassLocation> findInManifest(const Guid& classId) {
         const QString group = split(e.key).first;
         if (Guid::parse(group) != classId)
             continue;
+        // A section without a module is told as such, not as the program's
+        // folder that cannot be loaded.
         const QString module =
             manifest.value(group + QStringLiteral("/Module")).value_or(QString());
         return ClassLocation{
             classId, manifest.value(group + QStringLiteral("/ProgID")).value_or(QString()),
-            QDir(QFileInfo(programPath()).absolutePath()).absoluteFilePath(module), path};
+            module.isEmpty()
+                ? module
+                : QDir(QFileInfo(programPath()).absolutePath()).absoluteFilePath(module),
+            path};
     }
     return std::nullopt;
 }
 
 // The folder formsrt/ of the first configuration folder that has one; the
-// first folder's when none has.
+// first folder's when none has. Relative and empty entries are ignored, as
+// the base-directory rules say: they would name a folder of wherever the
+// program was started.
 QString systemFolder() {
     QStringList dirs = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
+    dirs.removeIf([](const QString& dir) { return !QDir::isAbsolutePath(dir); });
     if (dirs.isEmpty())
         dirs.append(QStringLiteral("/etc/xdg"));
     for (const QString& dir : dirs) {
@@ -84,8 +95,10 @@ QStringList systemRegistryFiles() {
     if (systemRegistryIsOverridden())
         return files;
     const QDir dropIns(dropInFolder());
-    for (const QString& name :
-         dropIns.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable, QDir::Name))
+    // Devices and FIFOs as well, so that one there is told, not passed over
+    // unseen.
+    const auto kinds = QDir::Files | QDir::System | QDir::Readable;
+    for (const QString& name : dropIns.entryList({QStringLiteral("*.ini")}, kinds, QDir::Name))
         files.append(dropIns.filePath(name));
     return files;
 }
@@ -99,6 +112,36 @@ std::optional<ClassLocation> findInRegistry(const QString& path, const Guid& cla
     return ClassLocation{classId,
                          registry.value(key + QStringLiteral("/ProgID")).value_or(QString()),
                          *module, path};
+}
+
+// Looks in each system registry file in turn for what found gives. A
+// drop-in that cannot be read is told once, naming it, and passed over: one
+// package's broken file must not hide every other package's classes.
+void passOver(const QString& dropIn, const RuntimeError& why) {
+    static QMutex toldMutex;
+    static QSet<QString> told;
+    const QMutexLocker lock(&toldMutex);
+    if (told.contains(dropIn))
+        return;
+    told.insert(dropIn);
+    qWarning("formsrt: the registry drop-in \"%s\" is passed over: %s", qUtf8Printable(dropIn),
+             qUtf8Printable(why.description()));
+}
+
+template <typename Found>
+auto findInSystemRegistry(Found found) -> decltype(found(QString())) {
+    const QStringList files = systemRegistryFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        try {
+            if (auto answer = found(files[i]))
+                return answer;
+        } catch (const RuntimeError& e) {
+            if (i == 0)  // the system's registry.ini itself
+                throw;
+            passOver(files[i], e);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Guid> progIdInManifest(const QString& progId) {
@@ -131,6 +174,16 @@ template <typename Edit>
 HResult changeRegistry(const QString& modulePath, Edit edit) noexcept try {
     gRegistrationFailure.clear();
     const QString path = registrationPath(modulePath);
+    if (path != registryPath(gScope) && QFileInfo(path).fileName().startsWith(u'.')) {
+        // Read as a drop-in it never would be: hidden files are passed over.
+        throw RuntimeError(static_cast<int>(ErrorNumber::BadFileNameOrNumber),
+                           QStringLiteral("\"%1\" begins with a dot, and a drop-in named after "
+                                          "it would be a hidden file, which is never read")
+                               .arg(modulePath));
+    }
+    // Another program may change the same file meanwhile: the read, the
+    // edit and the write happen under its lock, so neither change is lost.
+    const RegistryLock lock(path);
     const QByteArray before = readSettingsFile(path).value_or(QByteArray());
     IniFile registry = IniFile::parse(before);
     edit(registry);
@@ -169,7 +222,7 @@ QString registryPath(RegistryScope scope) {
     if (!privateFile.isEmpty())
         return privateFile;
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
+    if (!QDir::isAbsolutePath(config))  // empty or relative: ignored
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/formsrt/registry.ini");
 }
@@ -177,7 +230,8 @@ QString registryPath(RegistryScope scope) {
 QString registrationPath(const QString& modulePath) {
     if (gScope == RegistryScope::User || systemRegistryIsOverridden())
         return registryPath(gScope);
-    return dropInFolder() + u'/' + QFileInfo(modulePath).baseName() + QStringLiteral(".ini");
+    // The whole file name: versions and suffixes tell modules apart.
+    return dropInFolder() + u'/' + QFileInfo(modulePath).fileName() + QStringLiteral(".ini");
 }
 
 std::optional<ClassLocation> findClass(const Guid& classId) {
@@ -185,10 +239,7 @@ std::optional<ClassLocation> findClass(const Guid& classId) {
         return found;
     if (auto found = findInRegistry(registryPath(RegistryScope::User), classId))
         return found;
-    for (const QString& path : systemRegistryFiles())
-        if (auto found = findInRegistry(path, classId))
-            return found;
-    return std::nullopt;
+    return findInSystemRegistry([&](const QString& path) { return findInRegistry(path, classId); });
 }
 
 std::optional<Guid> classIdFromProgId(const QString& progId) {
@@ -196,10 +247,8 @@ std::optional<Guid> classIdFromProgId(const QString& progId) {
         return found;
     if (auto found = progIdInRegistry(registryPath(RegistryScope::User), progId))
         return found;
-    for (const QString& path : systemRegistryFiles())
-        if (auto found = progIdInRegistry(path, progId))
-            return found;
-    return std::nullopt;
+    return findInSystemRegistry(
+        [&](const QString& path) { return progIdInRegistry(path, progId); });
 }
 
 void setRegistrationScope(RegistryScope scope) {

@@ -4,7 +4,8 @@
 // Lookup order:
 //  1. the application manifest beside the executable, "<program>.manifest";
 //  2. the user's registry: $FORMSRT_REGISTRY when set, otherwise
-//     $XDG_CONFIG_HOME/formsrt/registry.ini (~/.config when unset);
+//     $XDG_CONFIG_HOME/formsrt/registry.ini (~/.config when unset or
+//     relative);
 //  3. the system's registry: $FORMSRT_SYSTEM_REGISTRY when set, that file
 //     alone; otherwise the folder formsrt/ in the first of $XDG_CONFIG_DIRS
 //     (/etc/xdg when unset) that has one, its registry.ini first and then
@@ -21,12 +22,17 @@
 // A module path in a registry must be absolute: a relative one is refused,
 // never looked for in the folder the program was started from.
 //
-// Each file is read only when it is a regular file of at most
-// kMaxSettingsSize bytes; anything else raises RuntimeError naming it.
+// Relative and empty entries of $XDG_CONFIG_DIRS are ignored. Each file is
+// read only when it is a regular file of at most kMaxSettingsSize bytes;
+// anything else raises RuntimeError naming it, except that a drop-in that
+// cannot be read is told once on the standard error, naming it, and passed
+// over.
 //
 // A registry is an INI file in Qt's settings format, edited line by line
 // (what registering does not enter stays byte for byte) and replaced
-// atomically on every change:
+// atomically on every change, under an exclusive lock (flock on
+// "<registry>.lock" beside it, removed again), so that programs registering
+// at once each keep their change:
 //
 //   Classes/<clsid>/Module, /ProgID, /Name, /TypeLib, /Control=true
 //   ProgIDs/<progid> = <clsid>
@@ -44,7 +50,8 @@ namespace formsrt::ole {
 struct ClassLocation {
     Guid classId;
     QString progId;      // may be empty
-    QString modulePath;  // a manifest's made absolute; a registry's as written
+    QString modulePath;  // a manifest's made absolute; a registry's as written;
+                         // empty when the manifest's section names none
     QString foundIn;     // the manifest or registry file that named it
 };
 
@@ -54,8 +61,10 @@ FORMSRT_EXPORT QString manifestPath();  // of the running program
 FORMSRT_EXPORT QString registryPath(RegistryScope scope);
 // The file registering the module at modulePath writes in the registration
 // scope: the registry of the scope, except that the system's folder gets a
-// drop-in named after the module, "registry.d/<module>.ini", removed again
-// when unregistering leaves it empty.
+// drop-in named after the module's whole file name,
+// "registry.d/<module file name>.ini" (libfoo.so.2 -> libfoo.so.2.ini),
+// removed again when unregistering leaves it empty. A module whose name
+// begins with a dot gets none: registering it there fails.
 FORMSRT_EXPORT QString registrationPath(const QString& modulePath);
 
 // The first of manifest, user registry, system registry that knows clsid.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/mediaerror.h"
+#include <tambrel/media/mediaerror.h>
 
 #include <QString>
 #include <chrono>
@@ -28,7 +28,8 @@ enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
 // holding its first block, so a missing output is an error of play()
 // (NoOutput), not of open(); the output's library is loaded and set up on a
 // thread of its own from the first open on, and the first play waits for
-// it. The output is closed as soon as nothing plays: at a pause, a stop, a
+// it two seconds at most (a set-up still under way then is the play's
+// NoOutput, saying so). The output is closed as soon as nothing plays: at a pause, a stop, a
 // seek and at the end of play (the sound it was handed plays out first), so
 // an idle device wakes nothing; the next play opens a new one on what the
 // ring still holds.
@@ -73,6 +74,22 @@ public:
     // .wav extension, or the name set since the last open().
     QString streamName() const;
     void setStreamName(const QString& name);
+    // The output's volume, 0 (silent) to 1 (the default: the samples exactly
+    // as decoded), applied as the output takes the samples, so a change is
+    // heard at once; kept across files. Values outside are taken as the
+    // nearest bound, and one that is not a number changes nothing.
+    void setVolume(double volume);
+    double volume() const;
+
+    // What the open file's tags say of its sound (LIST INFO, else the
+    // broadcast extension); each empty where they say nothing.
+    struct Tags {
+        QString title;
+        QString artist;
+        QString album;
+    };
+    Tags tags() const;
+
     int sampleRate() const;
     int channels() const;
     std::int64_t length(TimeFormat format) const;

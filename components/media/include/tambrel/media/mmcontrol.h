@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/mediaerror.h"
-#include "media/wavedevice.h"
+#include <tambrel/media/mediaerror.h>
+#include <tambrel/media/wavedevice.h>
 
 #include <QString>
 #include <QWidget>
@@ -89,6 +89,8 @@ public:
 
     // The device behind the bar, for reading its state.
     const WaveDevice& device() const;
+    // Sets the output's volume (WaveDevice::setVolume), for the host.
+    void setVolume(double volume);
 
     // Presses `button` as a click does: its click event, then the bar's
     // action. False, and nothing happens, when the button is disabled.

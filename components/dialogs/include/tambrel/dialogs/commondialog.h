@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogerror.h"
+#include <tambrel/dialogs/dialogerror.h>
 
 #include <QObject>
 #include <QString>

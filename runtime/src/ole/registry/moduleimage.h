@@ -3,7 +3,9 @@
 // segments as its program headers say; a segment that lies past the end of
 // a file cut short is mapped all the same, and the first touch of it kills
 // the program with SIGBUS. So the headers are checked against the file's
-// size before the module is loaded.
+// size before the module is loaded, and every other segment (RELRO, the
+// dynamic section, notes) must lie within the memory of a loadable one,
+// where the loader will look for it.
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/browsererror.h"
+#include <tambrel/browser/browsererror.h>
 
 #include <QString>
 #include <QUrl>
@@ -17,8 +17,12 @@ namespace tambrel::browser {
 // anything from the network. No frame and no scroll bars: the host places it
 // and clips it as it likes.
 //
-// Animations run only while the browser is visible, so a hidden browser
-// costs no processor time.
+// Animations run only while the browser is visible and its window is on the
+// screen (not minimised, not on another workspace), so a browser nobody can
+// see costs no processor time; each goes on from its frame when shown again.
+//
+// The browser itself takes the keyboard focus for its page, as one stop, so
+// that a host's name for it is what screen readers read on the focus.
 class WebBrowser : public QWidget {
     Q_OBJECT
 
@@ -47,6 +51,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Private;

@@ -12,7 +12,7 @@ enum class MediaError {
     FileNotFound = 2,         // the path names no file
     FileUnreadable = 3,       // the file exists but cannot be read (permissions, a folder, ...)
     EmptyFile = 4,            // the file holds no bytes at all
-    NotWave = 5,              // not a RIFF/WAVE, WAVE-extensible or RF64 file
+    NotWave = 5,              // not a RIFF/WAVE, WAVE-extensible, RF64 or Wave64 file
     MalformedFile = 6,        // a WAV file whose header cannot be made sense of
     UnsupportedEncoding = 7,  // a WAV file in an encoding nothing here decodes
     BadFormat = 8,            // a header with no channels or no sample rate

@@ -4,7 +4,8 @@
 // that icon's files without naming their format, and an image read so asks
 // each image-format plugin whether it knows the file: all of them are loaded
 // before the first window shows. Here the same files are read as the PNG
-// images they are.
+// images they are. Alt alone also reaches the menu bar, as on the desktops
+// that have it so, whatever the base style says.
 
 #include <formsrt/formsrt_export.h>
 

@@ -1,0 +1,28 @@
+#pragma once
+// Drawing a small part of a widget straight into its window's backing store
+// and sending just that part to the screen at once, without a paint event or
+// a frame request: for a part redrawn many times a second (a moving text, an
+// animation's frame), where Qt's repaint machinery costs more than drawing.
+
+#include <QRegion>
+#include <functional>
+
+#include <formsrt/formsrt_export.h>
+
+class QPainter;
+class QWidget;
+
+namespace formsrt {
+
+// Draws region of widget (in its coordinates) with draw, which is given a
+// painter in the widget's coordinates, clipped to the part of region that
+// shows, and the widget's visible region; draw must paint every pixel of that
+// part as a paint event of the widget would. The part is on the screen when
+// the call returns. False, with nothing drawn, when a paint event must do it
+// instead: the window is not on the screen (minimised, hidden, not yet
+// shown), the focus is inside widget (it may show it), or a child widget
+// lies in region.
+FORMSRT_EXPORT bool drawNow(QWidget* widget, const QRegion& region,
+                            const std::function<void(QPainter&, const QRegion& visible)>& draw);
+
+}  // namespace formsrt
