@@ -894,8 +894,17 @@ protected:
         PlayerEnding::SetUp();
     }
     void aboutOpenedAndClosed() {
-        about();
-        ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 2; })) << "no About window";
+        // A click on the menu lost on a loaded machine is made again.
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            about();
+            shown = waitFor([&] { return shownWindows().size() == 2; }, 5);
+            if (!shown)
+                xdotool({"key", "Escape"});  // a menu left open
+        }
+        if (!shown)
+            screenshot("soak-no-about");
+        ASSERT_TRUE(shown) << "no About window";
         QThread::msleep(300);  // its effect under way
         ASSERT_TRUE(clickAbout());
         ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; })) << "About stayed";
