@@ -12,9 +12,9 @@
 
 #include <formsrt/forms/label.h>
 #include <formsrt/forms/textbox.h>
+#include "filedrop.h"
 #include <tambrel/media/mmcontrol.h>
 #include <tambrel/media/wavedevice.h>
-#include "filedrop.h"
 #include "playerwindow.h"
 
 using namespace tambrel::test;
