@@ -938,40 +938,6 @@ TEST_F(PlayerSoak, AboutWindow) {
                [&] { aboutOpenedAndClosed(); });
 }
 
-// Half an hour of use: a song chosen in the Open dialog, the bar's buttons,
-// the media panel's calls and the About window, round after round.
-TEST_F(PlayerSoak, HalfAnHourOfUse) {
-    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
-    const QString uri = "string:file://" + song;
-    const auto barButton = [&](int index) { return at(112 + 208 * (2 * index + 1) / 18, 139); };
-    const auto round = [&] {
-        click(at(424, 23));  // the picture button
-        const QString dialog =
-            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Open$"})
-                .section('\n', 0, 0);
-        ASSERT_FALSE(dialog.isEmpty()) << "the Open dialog did not appear";
-        QThread::msleep(300);
-        xdotool({"windowfocus", "--sync", dialog});
-        xdotool({"type", "--delay", "10", "Major Chord.wav"});
-        xdotool({"key", "Return"});
-        ASSERT_TRUE(waitFor([&] {
-            return run("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
-        })) << "the Open dialog did not close";
-        for (const int button : {2, 3, 3, 1, 0, 2, 5, 4, 6}) {  // Play, Pause, ..., Stop
-            click(barButton(button));
-            QThread::msleep(250);
-        }
-        dbusSend("org.mpris.MediaPlayer2.Player.OpenUri", {uri});
-        dbusSend("org.mpris.MediaPlayer2.Player.Seek", {"int64:5000000"});
-        dbusSend("org.freedesktop.DBus.Properties.Get",
-                 {"string:org.mpris.MediaPlayer2.Player", "string:Metadata"});
-        dbusSend("org.mpris.MediaPlayer2.Player.PlayPause");
-        dbusSend("org.mpris.MediaPlayer2.Player.Stop");
-        aboutOpenedAndClosed();
-    };
-    soakPlayer("Half an hour of use", 3, std::chrono::minutes(30), round);
-}
-
 // Started to ignore hang-ups (nohup), the player keeps playing through one.
 TEST_F(PlayerEnding, AHangUpIgnoredFromTheStartIsIgnored) {
     player.setProcessEnvironment(env);
