@@ -26,6 +26,7 @@
 
 #include "disk_output.h"
 #include "pixels.h"
+#include "soakprobe.h"
 
 using tambrel::test::readDiskOutput;
 
@@ -990,6 +991,63 @@ TEST_F(PlayerEnding, SignalsRepeatedDuringTheEndStillEndWithZero) {
     ASSERT_TRUE(player.state() == QProcess::NotRunning || player.waitForFinished(10000));
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "a repeated signal killed it";
     EXPECT_EQ(player.exitCode(), 0);
+}
+
+// The player as the user runs it, driven from outside for a long time, its
+// own process measured: anonymous memory (heap, arenas, stacks), open files
+// and threads end where they were after a warm-up. Full runs only
+// (TAMBREL_SOAK=full); the soaks of tests/soak cover every CI run with the
+// parts in the test's own process.
+class PlayerSoak : public PlayerEnding {
+protected:
+    void SetUp() override {
+        if (!soak::isFullRun())
+            GTEST_SKIP() << "a full soak: run with TAMBREL_SOAK=full";
+        PlayerEnding::SetUp();
+    }
+    void aboutOpenedAndClosed() {
+        // A click on the menu lost on a loaded machine is made again.
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            about();
+            shown = waitFor([&] { return shownWindows().size() == 2; }, 5);
+            if (!shown)
+                xdotool({"key", "Escape"});  // a menu left open
+        }
+        if (!shown)
+            screenshot("soak-no-about");
+        ASSERT_TRUE(shown) << "no About window";
+        QThread::msleep(300);  // its effect under way
+        ASSERT_TRUE(clickAbout());
+        ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; })) << "About stayed";
+    }
+    // Runs `round` `warmUp` times, measures, runs it for `span`, measures.
+    void soakPlayer(const char* what, int warmUp, std::chrono::seconds span,
+                    const std::function<void()>& round) {
+        const auto pid = std::int64_t(player.processId());
+        for (int i = 0; i < warmUp && !HasFatalFailure(); ++i)
+            round();
+        QThread::msleep(2000);
+        const soak::Usage before = soak::settleOf(pid, soak::usageOf(pid));
+        int rounds = 0;
+        const QDeadlineTimer end(span);
+        while (!end.hasExpired() && !HasFatalFailure()) {
+            round();
+            ++rounds;
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        QThread::msleep(2000);
+        std::cout << "[ MEASURED ] " << what << ": " << rounds << " rounds" << std::endl;
+        soak::expectNoGrowth(what, before, soak::settleOf(pid, before));
+    }
+};
+
+// The About window opened and closed over and over, through the menu and a
+// click (about ten minutes).
+TEST_F(PlayerSoak, AboutWindow) {
+    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+    soakPlayer("About open/close in the player", 3, std::chrono::minutes(9),
+               [&] { aboutOpenedAndClosed(); });
 }
 
 // Started to ignore hang-ups (nohup), the player keeps playing through one.

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's count of heap bytes in use (GCC ships no header for it).
@@ -27,10 +29,22 @@ namespace soak {
 
 namespace {
 
-int entriesOf(const char* folder) {
-    return int(QDir(QString::fromLatin1(folder))
-                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
-                   .size());
+int entriesOf(const QString& folder) {
+    return int(
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+// Heap, arenas and stacks: what a process's own allocations hold, without
+// the shared libraries' pages, which come and go with the system's cache.
+std::int64_t anonymousOf(const QString& process) {
+    std::ifstream status((process + QStringLiteral("/status")).toStdString());
+    std::string field;
+    std::int64_t kib = 0;
+    while (status >> field) {
+        if (field == "RssAnon:" && status >> kib)
+            return kib * 1024;
+    }
+    return 0;
 }
 
 void runPendingEvents() {
@@ -63,7 +77,14 @@ std::int64_t keptBytes() {
 
 Usage usage() {
     // Counting the folder opens one descriptor of its own, the same each time.
-    return {keptBytes(), entriesOf("/proc/self/fd"), entriesOf("/proc/self/task")};
+    return {keptBytes(), entriesOf(QStringLiteral("/proc/self/fd")),
+            entriesOf(QStringLiteral("/proc/self/task"))};
+}
+
+Usage usageOf(std::int64_t pid) {
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    return {anonymousOf(process), entriesOf(process + QStringLiteral("/fd")),
+            entriesOf(process + QStringLiteral("/task"))};
 }
 
 bool isFullRun() {
@@ -78,17 +99,27 @@ std::chrono::seconds duration(std::chrono::seconds reduced, std::chrono::seconds
     return isFullRun() ? full : reduced;
 }
 
-Usage settle(const Usage& baseline) {
+namespace {
+Usage settleWith(const Usage& baseline, const std::function<Usage()>& measure) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    Usage now = usage();
+    Usage now = measure();
     while ((now.threads > baseline.threads || now.openFiles > baseline.openFiles) &&
            std::chrono::steady_clock::now() < limit) {
         runPendingEvents();
         QThread::msleep(20);
-        now = usage();
+        now = measure();
     }
     runPendingEvents();
-    return usage();
+    return measure();
+}
+}  // namespace
+
+Usage settle(const Usage& baseline) {
+    return settleWith(baseline, usage);
+}
+
+Usage settleOf(std::int64_t pid, const Usage& baseline) {
+    return settleWith(baseline, [pid] { return usageOf(pid); });
 }
 
 void expectNoGrowth(const char* what, const Usage& before, const Usage& after) {

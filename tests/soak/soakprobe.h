@@ -23,6 +23,10 @@ struct Usage {
 constexpr std::int64_t kMaxGrowthBytes = std::int64_t(1) << 20;
 
 Usage usage();
+// The same of another process, which is not asked to trim its heap first:
+// for a program soaked from outside, as the user runs it. Its memory is its
+// anonymous resident memory (heap, arenas, stacks).
+Usage usageOf(std::int64_t pid);
 
 bool isFullRun();
 // `full` under TAMBREL_SOAK=full, otherwise `reduced`.
@@ -33,6 +37,8 @@ std::chrono::seconds duration(std::chrono::seconds reduced, std::chrono::seconds
 // threads are back to at most `baseline`'s, or a generous limit passes
 // (threads an object ended may take a moment to leave), then measures.
 Usage settle(const Usage& baseline);
+// The same for another process, which runs its events itself.
+Usage settleOf(std::int64_t pid, const Usage& baseline);
 
 // Checks `after` against `before`: resident growth at most kMaxGrowthBytes,
 // no more open files, no more threads. Prints the figures either way.
