@@ -22,7 +22,7 @@
 #include <formsrt/forms/container.h>
 #include <formsrt/ole/host/loader.h>
 #include <formsrt/ole/host/olecontrolsite.h>
-#include "zykscroller_ids.h"
+#include <zykScroller/ids.h>
 
 namespace {
 
