@@ -50,8 +50,9 @@ struct SubpixelText::Private {
     bool stale = true;
 
     // The rendered text shifted by a fraction of a pixel, from the left edge
-    // of the part of the box that shows (counted from the rendered part's). A step of a fixed size
-    // comes back to the same few fractions, so most paints only copy one of these.
+    // of the part of the box that shows (counted from the rendered part's).
+    // A step of a fixed size comes back to the same few fractions, so most
+    // paints only copy one of these.
     struct Placed {
         QPointF shift;
         int shownFrom;
