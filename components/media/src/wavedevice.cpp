@@ -223,10 +223,14 @@ struct WaveDevice::Private {
         feeder.join();
     }
 
-    // Drops the output and the feeder, keeping what the ring holds.
-    void halt() {
+    // Drops the output and the feeder, keeping what the ring holds. Returns
+    // true when the output dropped sound it was handed but had not played:
+    // the ring then no longer follows on from what was heard.
+    bool halt() {
+        const bool dropped = output && output->dropsQueued();
         OutputCloser::retire(std::move(output));
         stopFeeding();
+        return dropped;
     }
 
     // Halts and puts the position at `frame`, the ring emptied. At once:
@@ -249,8 +253,9 @@ struct WaveDevice::Private {
     std::int64_t positionFrames() const {
         if (mode == DeviceMode::NotOpen)
             return 0;
-        return std::min(base + buffer->framesPlayed.load(std::memory_order_acquire),
-                        format().frames);
+        const std::int64_t played =
+            output ? output->framesPlayed() : buffer->framesPlayed.load(std::memory_order_acquire);
+        return std::min(base + played, format().frames);
     }
 };
 
@@ -322,7 +327,8 @@ MediaError WaveDevice::pause() {
     if (d->mode == DeviceMode::NotOpen)
         return d->fail(MediaError::NotOpen);
     if (d->mode == DeviceMode::Playing) {
-        d->halt();
+        if (d->halt())
+            d->reposition(d->positionFrames());
         d->mode = DeviceMode::Paused;
     }
     return d->fail(MediaError::None);
