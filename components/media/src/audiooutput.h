@@ -88,6 +88,12 @@ public:
     // True when detaching drops sound handed on but not heard yet: what
     // plays next must start from framesPlayed(), not from the ring.
     bool dropsQueued() const { return pulse_ != nullptr; }
+    // Takes a change of the buffer's volume over at once (the callback of
+    // SDL reads it as it goes).
+    void volumeChanged() {
+        if (pulse_)
+            pulse_->volumeChanged();
+    }
     // Frames heard of this output's stream: those the server played, or,
     // for SDL, those its callback took.
     std::int64_t framesPlayed() const;

@@ -57,6 +57,10 @@ struct Pulse {
     decltype(&pa_stream_unref) streamUnref = nullptr;
     decltype(&pa_operation_get_state) operationState = nullptr;
     decltype(&pa_operation_unref) operationUnref = nullptr;
+    decltype(&pa_stream_get_index) streamIndex = nullptr;
+    decltype(&pa_context_set_sink_input_volume) setVolume = nullptr;
+    decltype(&pa_cvolume_set) cvolumeSet = nullptr;
+    decltype(&pa_sw_volume_from_linear) fromLinear = nullptr;
     QString error;
 };
 
@@ -106,6 +110,10 @@ const Pulse& pulse() {
         library.resolve(f->streamUnref, "pa_stream_unref");
         library.resolve(f->operationState, "pa_operation_get_state");
         library.resolve(f->operationUnref, "pa_operation_unref");
+        library.resolve(f->streamIndex, "pa_stream_get_index");
+        library.resolve(f->setVolume, "pa_context_set_sink_input_volume");
+        library.resolve(f->cvolumeSet, "pa_cvolume_set");
+        library.resolve(f->fromLinear, "pa_sw_volume_from_linear");
         f->error = library.error();
         return f;
     }();
@@ -157,6 +165,7 @@ struct PulseOutput::Stream {
     bool held = false;
     bool draining = false;
     bool drained = false;
+    float appliedVolume = 1.0f;
     std::int64_t written = 0;            // frames handed to the server
     mutable std::int64_t lastHeard = 0;  // so that the position never runs back
 
@@ -195,8 +204,8 @@ struct PulseOutput::Stream {
     bool complete(pa_operation* operation) {
         if (!operation)
             return false;
-        const bool done = waitUntil(
-            [&] { return api.operationState(operation) != PA_OPERATION_RUNNING; });
+        const bool done =
+            waitUntil([&] { return api.operationState(operation) != PA_OPERATION_RUNNING; });
         api.operationUnref(operation);
         return done;
     }
@@ -238,8 +247,8 @@ struct PulseOutput::Stream {
         const bool ready =
             waitUntil([this] { return api.contextState(context) == PA_CONTEXT_READY; });
         if (!ready)
-            *error = failed.load() ? lastError()
-                                   : QStringLiteral("The sound server did not answer.");
+            *error =
+                failed.load() ? lastError() : QStringLiteral("The sound server did not answer.");
         api.unlock(loop);
         return ready;
     }
@@ -284,13 +293,38 @@ struct PulseOutput::Stream {
         attr.fragsize = std::uint32_t(-1);
         const auto flags =
             pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
-        bool ready = api.connectPlayback(stream, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
+        // The volume is the stream's on the server, so that a change is
+        // heard at once, not after all that is queued; at 1 the server's
+        // own choice for the stream stands.
+        pa_cvolume volume;
+        const float linear = buffer.volume.load(std::memory_order_relaxed);
+        pa_cvolume* initial = linear == 1.0f ? nullptr : toVolume(linear, &volume);
+        appliedVolume = linear;
+        bool ready = api.connectPlayback(stream, nullptr, &attr, flags, initial, nullptr) == 0 &&
                      waitUntil([this] { return api.streamState(stream) == PA_STREAM_READY; });
         if (!ready)
             *error = failed.load() ? lastError()
                                    : QStringLiteral("The sound server did not take the stream.");
         api.unlock(loop);
         return ready;
+    }
+
+    pa_cvolume* toVolume(float linear, pa_cvolume* volume) const {
+        return api.cvolumeSet(volume, unsigned(buffer.channels), api.fromLinear(linear));
+    }
+
+    // Gives the stream the buffer's volume when it changed.
+    void applyVolume() {
+        const float linear = buffer.volume.load(std::memory_order_relaxed);
+        api.lock(loop);
+        if (linear != appliedVolume && !failed.load()) {
+            pa_cvolume volume;
+            if (pa_operation* op = api.setVolume(context, api.streamIndex(stream),
+                                                 toVolume(linear, &volume), nullptr, nullptr))
+                api.operationUnref(op);
+            appliedVolume = linear;
+        }
+        api.unlock(loop);
     }
 
     void dropRetry() {
@@ -310,7 +344,6 @@ struct PulseOutput::Stream {
         std::size_t room = api.writableSize(stream);
         if (room == std::size_t(-1))
             return;
-        const float volume = buffer.volume.load(std::memory_order_relaxed);
         while (room >= frameBytes()) {
             void* data = nullptr;
             std::size_t bytes = room;
@@ -323,9 +356,6 @@ struct PulseOutput::Stream {
                 api.cancelWrite(stream);
                 break;
             }
-            if (volume != 1.0f)
-                std::transform(samples, samples + got, samples,
-                               [volume](float s) { return s * volume; });
             api.write(stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
             written += std::int64_t(got) / buffer.channels;
             room -= got * sizeof(float);
@@ -398,8 +428,8 @@ bool PulseOutput::serverAnswers(const QByteArray& appName, QString* error) {
 }
 
 std::unique_ptr<PulseOutput> PulseOutput::open(int sampleRate, PlaybackBuffer& buffer,
-                                               const QByteArray& appName,
-                                               const QString& streamName, QString* error) {
+                                               const QByteArray& appName, const QString& streamName,
+                                               QString* error) {
     auto stream = std::make_unique<Stream>(buffer, sampleRate);
     if (!stream->connect(appName, error) || !stream->startStream(streamName, error))
         return nullptr;
@@ -408,6 +438,10 @@ std::unique_ptr<PulseOutput> PulseOutput::open(int sampleRate, PlaybackBuffer& b
 
 void PulseOutput::detach() {
     stream_->detach();
+}
+
+void PulseOutput::volumeChanged() {
+    stream_->applyVolume();
 }
 
 bool PulseOutput::isAlive() const {

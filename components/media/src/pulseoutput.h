@@ -38,6 +38,8 @@ public:
     // the server stops playing it at once and drops what it held; the frames
     // heard are then left in `buffer.framesPlayed`.
     void detach();
+    // Takes the buffer's volume over; the stream's volume on the server.
+    void volumeChanged();
     // False once the server or the stream failed.
     bool isAlive() const;
     // Frames the server has played of this stream.

@@ -410,6 +410,8 @@ void WaveDevice::setVolume(double volume) {
     d->volume = float(std::clamp(volume, 0.0, 1.0));
     if (d->buffer)
         d->buffer->volume.store(float(d->volume), std::memory_order_relaxed);
+    if (d->output)
+        d->output->volumeChanged();
 }
 
 double WaveDevice::volume() const {

@@ -87,8 +87,9 @@ protected:
     static void SetUpTestSuite() {
         for (const char* tool : {"pulseaudio", "parec", "pacat"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                missing_ = QStringLiteral("%1 is not installed (packages pulseaudio, "
-                                          "pulseaudio-utils)")
+                missing_ = QStringLiteral(
+                               "%1 is not installed (packages pulseaudio, "
+                               "pulseaudio-utils)")
                                .arg(QString::fromLatin1(tool));
                 return;
             }
@@ -96,9 +97,9 @@ protected:
         home_ = std::make_unique<QTemporaryDir>();
         const QString socket = home_->filePath(QStringLiteral("native"));
         QDir(home_->path()).mkdir(QStringLiteral("run"));
-        QFile::setPermissions(home_->filePath(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
+        QFile::setPermissions(home_->filePath(QStringLiteral("run")), QFileDevice::ReadOwner |
+                                                                          QFileDevice::WriteOwner |
+                                                                          QFileDevice::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home_->path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_->filePath(QStringLiteral("run")));
@@ -106,17 +107,17 @@ protected:
         server_ = std::make_unique<QProcess>();
         server_->setProcessEnvironment(env);
         server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_->start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                        QStringLiteral("-L"),
-                        QStringLiteral("module-null-sink sink_name=test format=float32le "
-                                       "rate=%1 channels=2")
-                            .arg(kRate),
-                        QStringLiteral("-L"),
-                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
-                            socket});
+        server_->start(
+            QStringLiteral("pulseaudio"),
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+             QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+             QStringLiteral("-L"),
+             QStringLiteral("module-null-sink sink_name=test format=float32le "
+                            "rate=%1 channels=2")
+                 .arg(kRate),
+             QStringLiteral("-L"),
+             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
         ASSERT_TRUE(server_->waitForStarted()) << server_->errorString().toStdString();
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }));
         // This process's outputs go to the server: none of SDL's drivers named.
@@ -160,9 +161,9 @@ protected:
         ASSERT_TRUE(writeIndexedSong(song_));
         // The capture, running and delivering before the song starts.
         captureFile_ = scratch_.filePath(QStringLiteral("capture.raw"));
-        capture_ = tool(QStringLiteral("parec"),
-                        {QStringLiteral("-d"), QStringLiteral("test.monitor"),
-                         QStringLiteral("--latency-msec=10")});
+        capture_ =
+            tool(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("test.monitor"),
+                                           QStringLiteral("--latency-msec=10")});
         capture_->setStandardOutputFile(captureFile_);
         capture_->start();
         ASSERT_TRUE(capture_->waitForStarted());
@@ -207,6 +208,25 @@ TEST_F(PulseOutputTest, PlaysEveryFrameOnceInOrderToTheEnd) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_LE(heard.front().first, kJoin);
     EXPECT_EQ(heard.front().second, kFrames - 1);
+}
+
+TEST_F(PulseOutputTest, AVolumeChangeIsHeardAtOnceWhileThePlayGoesOn) {
+    WaveDevice device;
+    ASSERT_EQ(device.open(song_), MediaError::None);
+    ASSERT_EQ(device.play(), MediaError::None) << device.errorText().toStdString();
+    playUntil(device, kRate);
+    const std::int64_t silenced = device.position(TimeFormat::Samples);
+    device.setVolume(0.0);
+    playUntil(device, silenced + kRate / 2);
+    const std::int64_t restored = device.position(TimeFormat::Samples);
+    device.setVolume(1.0);
+    playUntil(device, restored + kRate / 2);
+    device.close();
+
+    const auto heard = runs(captured());
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_NEAR(double(heard[0].second), double(silenced), double(kHeardAfterPress));
+    EXPECT_NEAR(double(heard[1].first), double(restored), double(kHeardAfterPress));
 }
 
 struct Press {
