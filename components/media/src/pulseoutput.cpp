@@ -123,7 +123,7 @@ const Pulse& pulse() {
 // The server's buffer for the stream, and how much of it it asks for at a
 // time; playback starts, and after an underrun goes on, once this much is
 // queued.
-constexpr pa_usec_t kTargetUsec = 1'000'000;
+constexpr pa_usec_t kTargetUsec = 2'000'000;
 constexpr pa_usec_t kRequestUsec = 250'000;
 constexpr pa_usec_t kStartUsec = 50'000;
 // When the ring held less than the server asked for (the feeder behind),
