@@ -279,6 +279,37 @@ TEST_P(PulsePressTest, NothingQueuedIsHeardAfterThePressAndPlayGoesOnFromWhatWas
     }
 }
 
+// Where no sound server answers, SDL plays, through its ALSA driver here
+// (pointed at ALSA's null output). In a process of its own: the output is
+// chosen once per process.
+TEST(NoSoundServer, SdlPlaysTheSongToItsEnd) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    expectInFreshProcess(
+        [&]() -> const char* {
+            QFile alsa(scratch.filePath(QStringLiteral(".asoundrc")));
+            if (!alsa.open(QIODevice::WriteOnly) || alsa.write("pcm.!default { type null }\n") < 0)
+                return "could not write .asoundrc";
+            alsa.close();
+            qputenv("HOME", scratch.path().toLocal8Bit());
+            qputenv("PULSE_SERVER", "unix:" + scratch.filePath(QStringLiteral("none")).toUtf8());
+            qunsetenv("SDL_AUDIODRIVER");
+            const QString song = scratch.filePath(QStringLiteral("song.wav"));
+            if (!writeIndexedSong(song))
+                return "could not write the song";
+            WaveDevice device;
+            if (device.open(song) != MediaError::None)
+                return "open failed";
+            if (device.play() != MediaError::None)
+                return "play failed";
+            if (playToEnd(device) != WaveDevice::Event::Ended)
+                return "the play did not end";
+            return device.position(TimeFormat::Samples) == kFrames ? nullptr
+                                                                   : "the play stopped short";
+        },
+        scratch);
+}
+
 INSTANTIATE_TEST_SUITE_P(Presses, PulsePressTest, ::testing::ValuesIn(kPresses),
                          [](const auto& param) { return std::string(param.param.name); });
 
