@@ -100,7 +100,7 @@ ROWS += [
 ]
 FOOTNOTES = [
     "[1] TambrelMM driven with xdotool: file chosen in the Open dialog, Play clicked;"
-    " marquee, status and animation running; SDL_AUDIODRIVER=pulseaudio;"
+    " marquee, status and animation running; its sound straight to the sound server;"
     " the X server and the sound server measured over the same stretch, with the sink's"
     " capture and its keep-alive stream stopped; the title-moving window"
     " (bench_player_ticker) is the floor any display pays at the marquee's rate",
