@@ -227,6 +227,11 @@ void AudioOutput::prepare() {
     setUp().start();
 }
 
+std::chrono::milliseconds AudioOutput::ringLength() {
+    const bool server = sink.load() == Sink::Sdl && qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER");
+    return std::chrono::milliseconds(server ? 2000 : 500);
+}
+
 int AudioOutput::blockFrames(int sampleRate) {
     // About 100 ms a block. Every block costs the audio thread several
     // wake-ups (a sound server's client wakes for each of its requests), so

@@ -47,6 +47,12 @@ public:
     }
     // Frames the output is asked to take at a time at `sampleRate`.
     static int blockFrames(int sampleRate);
+    // How much sound the ring ahead of the outputs should hold: a sound
+    // server asks for well over a second at a time, and is handed it in one
+    // write only when the ring holds that much; SDL takes one block at a time.
+    // Decided before the set-up has chosen: wherever SDL_AUDIODRIVER names
+    // no driver, the server may be the output.
+    static std::chrono::milliseconds ringLength();
 
     // Where outputs play: the sound server's or SDL's audio output, or, to exercise the device
     // where nothing should be heard or waited for, nowhere: such an output

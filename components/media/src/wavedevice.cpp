@@ -19,9 +19,12 @@ namespace tambrel::media {
 namespace {
 
 constexpr std::int64_t kChunkFrames = 4096;
-// About half a second of sound in the ring: enough to ride out a busy
-// machine, little enough that memory stays flat whatever the file's size.
-constexpr std::int64_t kRingMilliseconds = 500;
+// The ring holds what the output wants ahead (AudioOutput::ringLength), but
+// never over 1 MiB of samples (formats of many channels or high rates) nor
+// under half a second, which rides out a busy machine; memory stays flat
+// whatever the file's size.
+constexpr std::size_t kMaxRingSamples = std::size_t(1) << 18;
+constexpr std::int64_t kMinRingMilliseconds = 500;
 // Shortest sleep of the feeder, and shortest and longest wait between two
 // polls while playing. The end shortens the wait as it comes near, so the
 // longest one only bounds how late a failed output is noticed; four polls a
@@ -282,9 +285,12 @@ MediaError WaveDevice::open(const QString& path) {
                            .arg(AudioOutput::kMinSampleRate)
                            .arg(AudioOutput::kMaxSampleRate));
     }
+    const auto ringSamples = [f = d->format()](std::int64_t ms) {
+        return std::size_t(f.sampleRate * ms / 1000) * std::size_t(f.channels);
+    };
     d->buffer = std::make_unique<PlaybackBuffer>(
-        std::size_t(d->format().sampleRate * kRingMilliseconds / 1000) *
-            std::size_t(d->format().channels),
+        std::max(std::min(ringSamples(AudioOutput::ringLength().count()), kMaxRingSamples),
+                 ringSamples(kMinRingMilliseconds)),
         d->format().channels);
     d->buffer->volume.store(float(d->volume), std::memory_order_relaxed);
     d->chunk.assign(std::size_t(kChunkFrames) * std::size_t(d->format().channels), 0.0f);
