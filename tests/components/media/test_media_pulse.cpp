@@ -30,8 +30,9 @@ constexpr std::int64_t kFrames = kRate * kSeconds;
 constexpr std::int64_t kHeardAfterPress = kRate * 30 / 1000;
 // What going on from where it stopped may skip or repeat, and what the
 // server may leave out as a stream starts on a sink already running (it
-// joins the sink's next period: 0.3 to 2.3 ms were seen).
-constexpr std::int64_t kJoin = kRate * 5 / 1000;
+// joins the sink's next period: 0.3 to 2.3 ms were seen, and once, on a
+// loaded machine, over 5 ms at a Stop).
+constexpr std::int64_t kJoin = kRate * 10 / 1000;
 
 // Frame i as two 16-bit samples, never both zero: i = (right - 1) * 32767 +
 // (left - 1).
