@@ -21,6 +21,8 @@ PLAYERS = [("qmmp", "qmmp"), ("audacious", "audacious")]
 SKINNED = [("qmmp-skins", "qmmp skinned, title scrolling"),
            ("audacious-skins", "audacious Winamp, title scrolling")]
 DEVICES = [("aplay", "aplay"), ("paplay", "paplay"), ("ffplay", "ffplay")]
+# The device with SDL as its output (through SDL's pulseaudio driver).
+DEVICE_SDL = [("device-sdl", "device via SDL")]
 # A bare window moving a title at the marquee's rate and step, nothing else.
 TICKER = ("ticker", "bare Qt, title moving")
 
@@ -67,7 +69,9 @@ ROWS = [
     ("grow", "songs_mib", "memory after all songs opened [3]", "MiB", "TambrelMM",
      [("songs_mib", "TambrelMM 1st song", "after 1st")]),
     ("device", "play_cpu", "CPU playing 60 s file, device [4]", "% core", "device",
-     peers("play_cpu", DEVICES)),
+     peers("play_cpu", DEVICE_SDL + DEVICES)),
+    ("device", "play_cpu_sound", "  the sound server meanwhile", "% core", "device",
+     peers("play_cpu_sound", DEVICE_SDL + DEVICES)),
     ("device", "play_peak_mib", "peak memory playing, device", "MiB", "device",
      peers("play_peak_mib", DEVICES)),
     ("device", "first_audio", "play -> first sound, device [5]", "ms", "device",
@@ -101,14 +105,16 @@ ROWS += [
 ]
 FOOTNOTES = [
     "[1] TambrelMM driven with xdotool: file chosen in the Open dialog, Play clicked;"
-    " marquee, status and animation running; SDL_AUDIODRIVER=pulseaudio;"
+    " marquee, status and animation running; its sound straight to the sound server;"
     " the X server and the sound server measured over the same stretch, with the sink's"
     " capture and its keep-alive stream stopped; the title-moving window"
     " (bench_player_ticker) is the floor any display pays at the marquee's rate",
     "[2] TambrelMM: click on Play -> first sound at the sink; qmmp, audacious: launch with"
     " the file -> first sound (their start-up included)",
     "[3] one session, each song chosen in the Open dialog; the curve is noted below",
-    "[4] bench_media_play: the wave-audio device alone, no window",
+    "[4] bench_media_play: the wave-audio device alone, no window, straight to the sound"
+    " server (SDL_AUDIODRIVER unset); device via SDL: the same with"
+    " SDL_AUDIODRIVER=pulseaudio; the sound server measured over the same stretch",
     "[5] process start -> first sound at the sink (the device's open included)",
     "[6] user instructions (callgrind, X11, the player's display settings): TambrelMM a"
     " marquee tick of bench_player_display --steps 300 (and a clock reading every third),"

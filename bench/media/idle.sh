@@ -22,7 +22,8 @@ rest=4 # seconds the harness rests in each state; the last 3 are counted
 w=$bench_work
 python3 "$bench_dir/audio.py" song "$w/song.wav" 60
 pulse_start
-export SDL_AUDIODRIVER=pulseaudio
+# Straight to the sound server, as on a desktop (SDL only where a driver is named).
+unset SDL_AUDIODRIVER
 
 slices() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $3} END {printf "%.0f", s}'; }
 # wakeups_per_s PID SECONDS

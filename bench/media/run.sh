@@ -3,8 +3,9 @@
 # all playing the same files into one PulseAudio null sink, each in folders
 # of its own, one after another in each repetition. Figures, by group
 # (BENCH_ONLY):
-#   device  the CPU share while playing a 60 s file; peak memory through a
-#           play; play -> first sound at the sink; the marker file's head
+#   device  the CPU share while playing a 60 s file, and the sound
+#           server's meanwhile (the device straight to the server, and via
+#           SDL); peak memory through a play; play -> first sound at the sink; the marker file's head
 #           and tail lost; the device's own Play after Pause and after Stop
 #           -> first frames taken
 #   open    the time and memory to open a 1 GiB file (the device, and ffprobe)
@@ -26,18 +27,21 @@ w=$bench_work
 song=$(media_file song-60s)
 marker=$(media_file marker)
 pulse_start
+# The device plays straight to the sound server where SDL's driver is not
+# named; device-sdl names it, to compare the two outputs.
 export SDL_AUDIODRIVER=pulseaudio
 
 # The players, by subject name: the command, the file last.
 play_cmd() {
     case $1 in
-    device) echo "$harness" ;;
+    device) echo "env -u SDL_AUDIODRIVER $harness" ;;
+    device-sdl) echo "$harness" ;;
     aplay) echo "aplay -q -D pulse" ;;
     paplay) echo "paplay" ;;
     ffplay) echo "ffplay -nodisp -autoexit -loglevel quiet" ;;
     esac
 }
-players="device"
+players="device device-sdl"
 if [ "${BENCH_PEERS:-1}" = 1 ]; then
     players="$players aplay paplay"
     if command -v ffplay >/dev/null; then players="$players ffplay"; else note "ffplay: not installed (package ffmpeg), skipped"; fi
@@ -76,10 +80,14 @@ play_run() {
     track $pid
     capture_wait_sound "$stem" 10 || { say "$who: no sound reached the sink"; exit 1; }
     sleep 1
-    # Measured with the sink's capture and keep-alive stream stopped.
+    # Measured with the sink's capture and keep-alive stream stopped: the
+    # sound server's CPU is then all for this stream.
     capture_stop
     keepalive_stop
-    sample play_cpu "$who" "$(cpu_share $pid "$seconds")"
+    local cpu snd
+    read -r cpu snd < <(cpu_shares "$seconds" $pid "$bench_pulse")
+    sample play_cpu "$who" "$cpu"
+    sample play_cpu_sound "$who" "$snd"
     keepalive_start
     stop_pids $pid
 }
@@ -97,7 +105,7 @@ if wanted device; then
         # how long the call held the caller's (the user interface's) thread,
         # and for each play how long until the output took its first frames.
         load_mark
-        (as device "$harness" --transitions "$song") | while read -r name value; do sample "dev_$name" device "$value"; done
+        (as device env -u SDL_AUDIODRIVER "$harness" --transitions "$song") | while read -r name value; do sample "dev_$name" device "$value"; done
         load_sample device
     done
 fi

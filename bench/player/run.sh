@@ -41,7 +41,8 @@ done
 w=$bench_work
 xvfb_start
 pulse_start
-export SDL_AUDIODRIVER=pulseaudio
+# Straight to the sound server, as on a desktop (SDL only where a driver is named).
+unset SDL_AUDIODRIVER
 
 peers=""
 if [ "${BENCH_PEERS:-1}" = 1 ]; then

@@ -22,6 +22,9 @@ namespace tambrel::media {
 namespace {
 
 std::atomic<AudioOutput::Sink> sink{AudioOutput::Sink::Sdl};
+// Set by the set-up when a sound server answered: outputs go there, SDL is
+// never loaded.
+std::atomic<bool> viaServer{false};
 
 // SDL's functions, taken from the library when its audio is first set up
 // (prepare, at the first open; it brings the sound servers' client
@@ -100,8 +103,13 @@ void nameTheSessionBus() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 }
 
-// Loads SDL and sets its audio up; returns why it failed, or nothing.
-QString initAudio(const QByteArray& app) {
+// Chooses the sound server when one answers and SDL's driver is not named,
+// else loads SDL and sets its audio up; returns why it failed, or nothing.
+QString initAudio(const QByteArray& app, bool sdlNamed) {
+    if (QString why; !sdlNamed && PulseOutput::serverAnswers(app, &why)) {
+        viaServer.store(true);
+        return {};
+    }
     const Sdl& api = sdl();
     if (!api.error.isEmpty())
         return api.error;
@@ -148,12 +156,15 @@ public:
         reap();
         nameTheSessionBus();
         state_->running = true;
-        thread_ = std::thread([state = state_, app = appName()] {
-            QString why = initAudio(app);
+        thread_ = std::thread([state = state_, app = appName(),
+                               sdlNamed = !qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")] {
+            QString why = initAudio(app, sdlNamed);
             // SDL keeps its error text in storage of this thread, which it
             // frees only for threads it made.
-            if (const Sdl& api = sdl(); api.error.isEmpty())
-                api.tlsCleanup();
+            if (!viaServer.load()) {
+                if (const Sdl& api = sdl(); api.error.isEmpty())
+                    api.tlsCleanup();
+            }
             std::lock_guard held(state->mutex);
             state->why = std::move(why);
             state->done = state->why.isEmpty();
@@ -216,6 +227,11 @@ void AudioOutput::prepare() {
     setUp().start();
 }
 
+std::chrono::milliseconds AudioOutput::ringLength() {
+    const bool server = sink.load() == Sink::Sdl && qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER");
+    return std::chrono::milliseconds(server ? 2000 : 500);
+}
+
 int AudioOutput::blockFrames(int sampleRate) {
     // About 100 ms a block. Every block costs the audio thread several
     // wake-ups (a sound server's client wakes for each of its requests), so
@@ -245,6 +261,10 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
 
     if (!setUp().await(error))
         return nullptr;
+    if (viaServer.load()) {
+        output->pulse_ = PulseOutput::open(sampleRate, buffer, appName(), streamName, error);
+        return output->pulse_ ? std::move(output) : nullptr;
+    }
     const Sdl& api = sdl();
     // Read as the device opens.
     api.setHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, streamName.toUtf8().constData());
@@ -275,6 +295,10 @@ AudioOutput::~AudioOutput() {
 }
 
 void AudioOutput::detach() {
+    if (pulse_) {
+        pulse_->detach();
+        return;
+    }
     if (device_ == 0) {
         held_.store(true, std::memory_order_release);
         return;
@@ -287,7 +311,13 @@ void AudioOutput::detach() {
 }
 
 bool AudioOutput::isAlive() const {
+    if (pulse_)
+        return pulse_->isAlive();
     return device_ == 0 || sdl().getAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
+}
+
+std::int64_t AudioOutput::framesPlayed() const {
+    return pulse_ ? pulse_->framesHeard() : buffer_.framesPlayed.load(std::memory_order_acquire);
 }
 
 void AudioOutput::callback(void* self, std::uint8_t* stream, int length) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playbackbuffer.h"
+#include "pulseoutput.h"
 
 #include <QString>
 #include <atomic>
@@ -23,6 +24,12 @@ namespace tambrel::media {
 // SDL's own pause is never used: a paused SDL device goes on waking to play
 // silence. An output not playing is closed instead, and a new one opened
 // when the sound goes on.
+//
+// On a desktop the output is a stream to the sound server (PulseOutput),
+// which holds far more sound than SDL does: its position is what the server
+// played, and closing it drops what the server held (dropsQueued). SDL is
+// the output where no sound server answers, and wherever SDL_AUDIODRIVER
+// names one of its drivers.
 class AudioOutput {
 public:
     // What the output plays: SDL mixes up to 8 channels, and no sound server
@@ -40,17 +47,24 @@ public:
     }
     // Frames the output is asked to take at a time at `sampleRate`.
     static int blockFrames(int sampleRate);
+    // How much sound the ring ahead of the outputs should hold: a sound
+    // server asks for well over a second at a time, and is handed it in one
+    // write only when the ring holds that much; SDL takes one block at a time.
+    // Decided before the set-up has chosen: wherever SDL_AUDIODRIVER names
+    // no driver, the server may be the output.
+    static std::chrono::milliseconds ringLength();
 
-    // Where outputs play: SDL's audio output, or, to exercise the device
+    // Where outputs play: the sound server's or SDL's audio output, or, to exercise the device
     // where nothing should be heard or waited for, nowhere: such an output
     // takes one block as it opens, then nothing, and closes at once.
     // Chosen before the first output opens.
     enum class Sink { Sdl, Nowhere };
     static void setSink(Sink sink);
 
-    // Starts loading SDL and setting its audio up on a thread of its own, and
-    // returns at once, so that the first output finds it done. Does nothing
-    // once SDL is set up or while a set-up is under way; a failure is told
+    // Starts choosing the output and setting it up (a sound server that
+    // answers, else SDL, loaded and its audio set up) on a thread of its own,
+    // and returns at once, so that the first output finds it done. Does
+    // nothing once set up or while a set-up is under way; a failure is told
     // by the open that needs the output. Sinks other than SDL need none.
     // The thread is joined once its outcome is taken, and the program's end
     // waits for it (see kSetUpWait).
@@ -77,6 +91,18 @@ public:
     bool isAlive() const;
     // True when closing waits for the sound handed on to drain.
     bool drainsOnClose() const { return device_ != 0; }
+    // True when detaching drops sound handed on but not heard yet: what
+    // plays next must start from framesPlayed(), not from the ring.
+    bool dropsQueued() const { return pulse_ != nullptr; }
+    // Takes a change of the buffer's volume over at once (the callback of
+    // SDL reads it as it goes).
+    void volumeChanged() {
+        if (pulse_)
+            pulse_->volumeChanged();
+    }
+    // Frames heard of this output's stream: those the server played, or,
+    // for SDL, those its callback took.
+    std::int64_t framesPlayed() const;
 
 private:
     explicit AudioOutput(PlaybackBuffer& buffer) : buffer_(buffer) {}
@@ -84,6 +110,7 @@ private:
 
     PlaybackBuffer& buffer_;
     std::uint32_t device_ = 0;  // the SDL device, or 0
+    std::unique_ptr<PulseOutput> pulse_;
     std::atomic<bool> held_{false};
 };
 

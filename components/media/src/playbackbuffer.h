@@ -24,7 +24,8 @@ struct PlaybackBuffer {
     std::atomic<bool> drained{false};
     // Frames the callback has taken from the ring since the last reset.
     std::atomic<std::int64_t> framesPlayed{0};
-    // What the callback multiplies the samples by; at 1 it copies them.
+    // The output's volume: SDL's callback multiplies the samples by it (at 1
+    // it copies them), the sound server's stream takes it as its own.
     std::atomic<float> volume{1.0f};
 
     // Empties the ring and zeroes the counts; only while no feeder and no

@@ -19,9 +19,12 @@ namespace tambrel::media {
 namespace {
 
 constexpr std::int64_t kChunkFrames = 4096;
-// About half a second of sound in the ring: enough to ride out a busy
-// machine, little enough that memory stays flat whatever the file's size.
-constexpr std::int64_t kRingMilliseconds = 500;
+// The ring holds what the output wants ahead (AudioOutput::ringLength), but
+// never over 1 MiB of samples (formats of many channels or high rates) nor
+// under half a second, which rides out a busy machine; memory stays flat
+// whatever the file's size.
+constexpr std::size_t kMaxRingSamples = std::size_t(1) << 18;
+constexpr std::int64_t kMinRingMilliseconds = 500;
 // Shortest sleep of the feeder, and shortest and longest wait between two
 // polls while playing. The end shortens the wait as it comes near, so the
 // longest one only bounds how late a failed output is noticed; four polls a
@@ -223,10 +226,14 @@ struct WaveDevice::Private {
         feeder.join();
     }
 
-    // Drops the output and the feeder, keeping what the ring holds.
-    void halt() {
+    // Drops the output and the feeder, keeping what the ring holds. Returns
+    // true when the output dropped sound it was handed but had not played:
+    // the ring then no longer follows on from what was heard.
+    bool halt() {
+        const bool dropped = output && output->dropsQueued();
         OutputCloser::retire(std::move(output));
         stopFeeding();
+        return dropped;
     }
 
     // Halts and puts the position at `frame`, the ring emptied. At once:
@@ -249,8 +256,9 @@ struct WaveDevice::Private {
     std::int64_t positionFrames() const {
         if (mode == DeviceMode::NotOpen)
             return 0;
-        return std::min(base + buffer->framesPlayed.load(std::memory_order_acquire),
-                        format().frames);
+        const std::int64_t played =
+            output ? output->framesPlayed() : buffer->framesPlayed.load(std::memory_order_acquire);
+        return std::min(base + played, format().frames);
     }
 };
 
@@ -277,9 +285,12 @@ MediaError WaveDevice::open(const QString& path) {
                            .arg(AudioOutput::kMinSampleRate)
                            .arg(AudioOutput::kMaxSampleRate));
     }
+    const auto ringSamples = [f = d->format()](std::int64_t ms) {
+        return std::size_t(f.sampleRate * ms / 1000) * std::size_t(f.channels);
+    };
     d->buffer = std::make_unique<PlaybackBuffer>(
-        std::size_t(d->format().sampleRate * kRingMilliseconds / 1000) *
-            std::size_t(d->format().channels),
+        std::max(std::min(ringSamples(AudioOutput::ringLength().count()), kMaxRingSamples),
+                 ringSamples(kMinRingMilliseconds)),
         d->format().channels);
     d->buffer->volume.store(float(d->volume), std::memory_order_relaxed);
     d->chunk.assign(std::size_t(kChunkFrames) * std::size_t(d->format().channels), 0.0f);
@@ -322,7 +333,8 @@ MediaError WaveDevice::pause() {
     if (d->mode == DeviceMode::NotOpen)
         return d->fail(MediaError::NotOpen);
     if (d->mode == DeviceMode::Playing) {
-        d->halt();
+        if (d->halt())
+            d->reposition(d->positionFrames());
         d->mode = DeviceMode::Paused;
     }
     return d->fail(MediaError::None);
@@ -404,6 +416,8 @@ void WaveDevice::setVolume(double volume) {
     d->volume = float(std::clamp(volume, 0.0, 1.0));
     if (d->buffer)
         d->buffer->volume.store(float(d->volume), std::memory_order_relaxed);
+    if (d->output)
+        d->output->volumeChanged();
 }
 
 double WaveDevice::volume() const {

@@ -19,7 +19,7 @@ enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
 //
 // Lifecycle: open() (replaces an open file) → play() / pause() / stop() /
 // seek() in any order → close(). Opening reads the header only; a feeder
-// thread decodes while playing into a ring of about half a second, and the
+// thread decodes while playing into a ring of half a second to two seconds, and the
 // audio callback only copies from that ring (see audiooutput.h for its rules).
 // The position counts the frames the output has actually taken, so stopping
 // and pausing never disturb it.
