@@ -40,19 +40,14 @@ struct SubpixelText::Private {
     // Where the box stands on the surface, at the rounded pixel.
     QRect shown;
     // The text as the box would draw it, rendered once per change of text,
-    // font, colour, alignment, size or wrap width: the part of the box that
-    // shows and a margin around it (the whole box, for most texts), so a
-    // text of any length costs what the surface shows.
+    // font, colour, alignment, size or wrap width.
     QImage rendered;
-    QRect renderedPart;
-    QSize renderedBox;
     int renderedWrap = 0;
     bool stale = true;
 
     // The rendered text shifted by a fraction of a pixel, from the left edge
-    // of the part of the box that shows (counted from the rendered part's).
-    // A step of a fixed size comes back to the same few fractions, so most
-    // paints only copy one of these.
+    // of the part of the box that shows. A step of a fixed size comes back
+    // to the same few fractions, so most paints only copy one of these.
     struct Placed {
         QPointF shift;
         int shownFrom;
@@ -106,35 +101,14 @@ struct SubpixelText::Private {
         return viewport->palette().color(viewport->backgroundRole());
     }
 
-    // The bilinear filter reads one pixel beyond the one it places, and the
-    // fractional shift is at most half a pixel.
-    static constexpr int kFilterReach = 2;
-
-    // The part of the box to render for the part that shows: that part and
-    // half the surface on every side, within the box, so the text moves on
-    // for a while before it is rendered again.
-    QRect partFor(const QRect& showing, const QRect& whole) const {
-        const int aside = surface->width() / 2 + kFilterReach;
-        const int above = surface->height() / 2 + kFilterReach;
-        return showing.adjusted(-aside, -above, aside, above) & whole;
-    }
-
-    void render(const QRect& part, const QSize& whole, qreal ratio) {
-        rendered = QImage(part.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    void render(const QSize& size, qreal ratio) {
+        rendered = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
         rendered.setDevicePixelRatio(ratio);
         rendered.fill(Qt::transparent);
         QPainter painter(&rendered);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = edit->palette();
-        // Only the lines in the part are drawn; the whole box draws as it
-        // always did.
-        if (part.size() != whole) {
-            painter.translate(-part.topLeft());
-            context.clip = part;
-        }
         edit->document()->documentLayout()->draw(&painter, context);
-        renderedPart = part;
-        renderedBox = whole;
         renderedWrap = edit->lineWrapColumnOrWidth();
         placed.clear();
         stale = false;
@@ -184,15 +158,11 @@ struct SubpixelText::Private {
         if (showing.isEmpty())
             return;
         const qreal ratio = surface->devicePixelRatioF();
-        const QRect whole(QPoint(0, 0), shown.size());
-        const QRect part = showing.boundingRect().translated(-shown.topLeft());
-        const QRect needed =
-            part.adjusted(-kFilterReach, -kFilterReach, kFilterReach, kFilterReach) & whole;
-        if (stale || renderedBox != shown.size() || rendered.devicePixelRatio() != ratio ||
-            renderedWrap != edit->lineWrapColumnOrWidth() || !renderedPart.contains(needed))
-            render(partFor(part, whole), shown.size(), ratio);
-        const QImage& image = place(fraction(*box), part.left() - renderedPart.left());
-        painter.drawImage(shown.topLeft() + renderedPart.topLeft(), image);
+        if (stale || rendered.size() != shown.size() * ratio ||
+            renderedWrap != edit->lineWrapColumnOrWidth())
+            render(shown.size(), ratio);
+        const QImage& image = place(fraction(*box), showing.boundingRect().left() - shown.left());
+        painter.drawImage(shown.topLeft(), image);
     }
 
     // A click into the text gives the box the focus, as a click into its

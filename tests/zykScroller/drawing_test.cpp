@@ -5,8 +5,6 @@
 #include "../support/paintwatch.h"
 #include "scrollerhost.h"
 
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
@@ -14,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
-#include <set>
 
 #include <formsrt/core/units.h>
 
@@ -276,87 +273,6 @@ TEST_F(Drawing, AHiddenWindowIsNotDrawnOnWhileTheEventsStillCome) {
     instance(site).surface()->repaint();
     EXPECT_EQ(screen(), first) << "the first frame shown again is stale";
 }
-
-// A text of megabytes shows, tick after tick, the very pixels its first
-// lines alone show at the same place: only the part in sight is drawn, so a
-// text's length does not decide whether it can be drawn at all.
-struct LongTextCase {
-    const char* where;
-    std::int32_t direction;
-    double top;  // twips; the box is as tall as its lines, so 0 and below
-};
-
-class LongText : public Drawing, public testing::WithParamInterface<LongTextCase> {
-protected:
-    static QString lines(int count) {
-        QString text;
-        for (int line = 0; line < count; ++line)
-            text += QStringLiteral("%1 The quick brown fox jumps over the lazy dog\r\n").arg(line);
-        return text;
-    }
-    // Background, border and text at least, where text shows.
-    static std::size_t colours(const QImage& image) {
-        std::set<QRgb> seen;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                seen.insert(image.pixel(x, y));
-        return seen.size();
-    }
-    // The surface's pixels after each of a few ticks, from top. The text is
-    // laid out while the control is hidden; what showing and drawing it take
-    // adds to the process's peak resident size.
-    std::vector<QImage> ticks(const QString& text, const LongTextCase& c) {
-        OleControlSite& site = shown(c.direction);
-        FocusElsewhere elsewhere(form);
-        site.setProperty(dispid::kExtenderVisible, Variant::fromBool(false));
-        site.setProperty(id::kText, Variant(text));
-        QApplication::processEvents();
-        const long laidOut = peakResidentKiB();
-        site.setProperty(dispid::kExtenderVisible, Variant::fromBool(true));
-        credits(site).setLeft(c.direction == zyk::ids::zykScrollLeft ? 300 : 0);
-        credits(site).setTop(c.top);
-        QWidget* surface = instance(site).surface();
-        std::vector<QImage> shots{screen().copy(surface->geometry())};
-        for (int tick = 0; tick < 3; ++tick) {
-            emit timer(site).tick();
-            shots.push_back(screen().copy(surface->geometry()));
-        }
-        surface->repaint();
-        shots.push_back(screen().copy(surface->geometry()));
-        drawnKiB = peakResidentKiB() - laidOut;
-        sites.clear();
-        return shots;
-    }
-    static long peakResidentKiB() {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_maxrss;
-    }
-    long drawnKiB = 0;
-};
-
-TEST_P(LongText, ShowsWhatItsFirstLinesAloneShow) {
-    const LongTextCase& c = GetParam();
-    const QString first = lines(400);
-    QString whole = first;
-    while (whole.size() < 5'000'000)
-        whole += first;
-    const std::vector<QImage> expected = ticks(first, c);
-    const std::vector<QImage> drawn = ticks(whole, c);
-    // The whole box as one image would be gigabytes; what shows, a few.
-    EXPECT_LT(drawnKiB, 256 * 1024) << c.where;
-    ASSERT_EQ(drawn.size(), expected.size());
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        EXPECT_GT(colours(expected[i]), 2u) << c.where << ", shot " << i << ": no text in sight";
-        EXPECT_EQ(drawn[i], expected[i]) << c.where << ", shot " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Places, LongText,
-    testing::Values(LongTextCase{"upward, the first lines", zyk::ids::zykScrollup, 300},
-                    LongTextCase{"upward, far into the text", zyk::ids::zykScrollup, -60000},
-                    LongTextCase{"leftward, far into the text", zyk::ids::zykScrollLeft, -45000}));
 
 TEST_F(Drawing, AChangeOfTextOrLookRedrawsTheTextAtOnce) {
     // The box's widget no longer paints, so each change that alters the
