@@ -143,7 +143,7 @@ TEST_F(AboutWindowTest, EveryClosingStepWaitsAFrameForTheWindowSystem) {
     QObject::connect(&about, &frmAboutTambrel::closingStep,
                      [&](Phase, std::int32_t) { at.push_back(gdi::timeGetTime()); });
     about.show();
-    QTRY_VERIFY_WITH_TIMEOUT(frames >= 140, 10000);  // the effect has run
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 140; }, 10000));  // the effect has run
     about.unload();
     ASSERT_GT(at.size(), 2u);
     // Each step after the first began a frame (17 ms) or more after the one
@@ -169,7 +169,7 @@ TEST_P(AboutClosing, StartsNoEffectInsideTheClosing) {
     formsrt::Form other("frmOther");
     other.show();
     about.show();
-    QTRY_VERIFY_WITH_TIMEOUT(frames >= 140, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 140; }, 10000));
     int runsWhileClosing = 0;
     fx::setFrameObserver([&](const fx::Frame& f) {
         if (about.isClosing() && f.number == 1)
@@ -221,10 +221,10 @@ TEST_F(AboutWindowTest, NoSlideWhenAlreadyAtTheTopOrPastTheRightEdge) {
 
 TEST_F(AboutWindowTest, ActivationRunsTheEffectAndAClickOnTheSurfaceCloses) {
     about.show();
-    QTRY_VERIFY_WITH_TIMEOUT(frames >= 140, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 140; }, 10000));
     const QPoint away(about.surface()->width() - 3, about.surface()->height() - 3);
     QTest::mouseClick(about.surface(), Qt::LeftButton, {}, away);
-    QTRY_VERIFY_WITH_TIMEOUT(!about.isLoaded(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !about.isLoaded(); }, 10000));
     EXPECT_FALSE(stepsOf(Phase::RollUp).empty());
 }
 
@@ -245,7 +245,7 @@ TEST_F(AboutWindowTest, AClickDuringTheEffectClosesTheWindowAndEndsTheEffect) {
         }
     });
     about.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!about.isLoaded(), 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !about.isLoaded(); }, 15000));
     EXPECT_EQ(framesAfterClose, 0);
     EXPECT_EQ(gdi::liveBrushCount(), 0);
 }

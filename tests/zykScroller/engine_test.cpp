@@ -225,7 +225,8 @@ TEST_F(Engine, TheTimerDrivesTheTicks) {
     site.setProperty(id::kInterval, std::int32_t{1});
     credits(site).setTop(kSurfaceHeight);
     site.call(id::kStartScroll);
-    QTRY_VERIFY_WITH_TIMEOUT(credits(site).top() <= kSurfaceHeight - 100, 30000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return credits(site).top() <= kSurfaceHeight - 100; }, 30000));
     site.call(id::kStopScroll);
     const double stoppedAt = credits(site).top();
     QTest::qWait(100);

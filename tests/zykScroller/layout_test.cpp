@@ -225,8 +225,9 @@ TEST_F(Layout, ClickingIntoTheTextHandsTheFocusOn) {
     site.setProperty(dispid::kExtenderVisible, Variant::fromBool(true));
     form.surface()->activateWindow();
     credits(site).widget()->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        instance(site).control(QStringLiteral("txtGotFocus"))->widget()->hasFocus(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return instance(site).control(QStringLiteral("txtGotFocus"))->widget()->hasFocus(); },
+        10000));
     EXPECT_FALSE(credits(site).widget()->hasFocus());
 }
 
