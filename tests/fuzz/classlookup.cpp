@@ -36,7 +36,9 @@ void lookUpClasses(const QByteArray& input, const QString& source, bool isManife
             continue;
         check(found->classId == id, "found another class than asked", id.toString());
         check(found->foundIn == source, "found in a file never written", found->foundIn);
-        if (isManifest)
+        // A section without a module names none (the host says so); any
+        // module it names is made absolute beside the program.
+        if (isManifest && !found->modulePath.isEmpty())
             check(QDir::isAbsolutePath(found->modulePath), "a manifest module not made absolute",
                   found->modulePath);
     }
