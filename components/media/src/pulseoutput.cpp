@@ -260,13 +260,13 @@ struct PulseOutput::Stream {
                          .arg(buffer.channels);
             return false;
         }
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate),
-                                  std::uint8_t(buffer.channels)};
+        const pa_sample_spec samples{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate),
+                                     std::uint8_t(buffer.channels)};
         const QByteArray title = name.toUtf8();
         api.lock(loop);
         pa_proplist* props = api.proplistNew();
         api.proplistSets(props, PA_PROP_MEDIA_ROLE, "music");
-        stream = api.streamNew(context, title.constData(), &spec, &map, props);
+        stream = api.streamNew(context, title.constData(), &samples, &map, props);
         api.proplistFree(props);
         if (!stream) {
             *error = lastError();
