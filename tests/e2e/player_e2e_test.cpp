@@ -637,12 +637,31 @@ protected:
         compositorEnv.insert("XDG_RUNTIME_DIR", runtime.path());
         weston.setProcessEnvironment(compositorEnv);
         weston.setProcessChannelMode(QProcess::MergedChannels);
+        // The panel's launcher starts nothing: a click that lands on it by
+        // mistake must not put a terminal over the window under test.
+        const QString config = runtime.filePath("weston.ini");
+        {
+            QFile ini(config);
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("[launcher]\nicon=/usr/share/weston/terminal.png\npath=/bin/true\n");
+        }
         weston.start("weston",
-                     {"--backend=x11-backend.so", "--use-pixman", "--no-config",
+                     {"--backend=x11-backend.so", "--use-pixman", "--config=" + config,
                       "--socket=tambrel-test", "--idle-time=0", "--width=1024", "--height=768"});
         ASSERT_TRUE(waitFor([&] { return QFile::exists(runtime.filePath("tambrel-test")); }))
             << "weston did not start: " << weston.readAll().toStdString();
         QThread::msleep(1000);  // its desktop: background and panel
+        // Until the compositor has taken a motion of the X pointer, a click
+        // lands where its own pointer was, whatever the X pointer says (on a
+        // loaded machine, the first motions can go unseen): the test goes on
+        // once the pointer is drawn where it was moved to.
+        const QRect spot(700, 500, 32, 32);
+        ASSERT_TRUE(waitFor([&] {
+            xdotool({"mousemove", "300", "300"});
+            const QImage away = screenshot("wayland-pointer").copy(spot);
+            xdotool({"mousemove", QString::number(spot.x()), QString::number(spot.y())});
+            return screenshot("wayland-pointer").copy(spot) != away;
+        })) << "the compositor's pointer did not follow the X pointer";
         client = env;
         for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM"})
             client.remove(name);
@@ -731,13 +750,23 @@ TEST_F(PlayerUnderWayland, StartsPlaysShowsAboutAndExits) {
         return still >= 3;
     })) << "the About window's effect did not end";
     click(about.center());
-    EXPECT_TRUE(waitFor([&] {
-        return changedElsewhere(before, screenshot("wayland-closed")).isEmpty();
-    })) << "the About window did not close";
+    // The pointer goes back where it was for the first look, so that only the
+    // window is compared. The closing animation has some 280 steps of a frame
+    // each, which a loaded machine can stretch to tens of seconds.
+    xdotool({"mousemove", QString::number(at(436, 100).x()), QString::number(at(436, 100).y())});
+    QRect left;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            left = changedElsewhere(before, screenshot("wayland-closed"));
+            return left.isEmpty();
+        },
+        120))
+        << "the About window did not close: it changed " << left.width() << "x" << left.height()
+        << " pixels at " << left.x() << "," << left.y();
 
     // File, Exit ends the program with status 0.
     fileMenu(1);
-    ASSERT_TRUE(player.waitForFinished(10000)) << "File, Exit did not end the program";
+    ASSERT_TRUE(player.waitForFinished(60000)) << "File, Exit did not end the program";
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player.exitCode(), 0);
 }
