@@ -14,6 +14,7 @@
 #include <formsrt/core/units.h>
 #include <formsrt/forms/container.h>
 #include <formsrt/forms/textbox.h>
+#include "textpieces.h"
 
 namespace zyk {
 
@@ -40,13 +41,20 @@ struct SubpixelText::Private {
     // Where the box stands on the surface, at the rounded pixel.
     QRect shown;
     // The text as the box would draw it, rendered once per change of text,
-    // font, colour, alignment, size or wrap width.
+    // font, colour, alignment, size or wrap width: the whole box, or for a
+    // text the box's widget does not hold, the part that shows and a margin
+    // around it, so a text of any length costs what the surface shows.
     QImage rendered;
+    QRect renderedPart;
+    QSize renderedBox;
     int renderedWrap = 0;
     bool stale = true;
+    // Such a text, laid out as far as drawing it has needed.
+    std::unique_ptr<TextPieces> pieces;
 
     // The rendered text shifted by a fraction of a pixel, from the left edge
-    // of the part of the box that shows. A step of a fixed size comes back
+    // of the part of the box that shows (counted from the rendered part's).
+    // A step of a fixed size comes back
     // to the same few fractions, so most paints only copy one of these.
     struct Placed {
         QPointF shift;
@@ -101,14 +109,42 @@ struct SubpixelText::Private {
         return viewport->palette().color(viewport->backgroundRole());
     }
 
-    void render(const QSize& size, qreal ratio) {
-        rendered = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    // The bilinear filter reads one pixel beyond the one it places, and the
+    // fractional shift is at most half a pixel.
+    static constexpr int kFilterReach = 2;
+
+    // The part of the box to render for the part that shows: that part and
+    // half the surface on every side, within the box, so the text moves on
+    // for a while before it is rendered again.
+    QRect partFor(const QRect& showing, const QRect& whole) const {
+        const int aside = surface->width() / 2 + kFilterReach;
+        const int above = surface->height() / 2 + kFilterReach;
+        return showing.adjusted(-aside, -above, aside, above) & whole;
+    }
+
+    void render(const QRect& part, const QSize& whole, qreal ratio) {
+        rendered = QImage(part.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         rendered.setDevicePixelRatio(ratio);
         rendered.fill(Qt::transparent);
         QPainter painter(&rendered);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = edit->palette();
-        edit->document()->documentLayout()->draw(&painter, context);
+        if (box->widgetHoldsText()) {
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette = edit->palette();
+            edit->document()->documentLayout()->draw(&painter, context);
+        } else {
+            if (!pieces) {
+                const QTextDocument* document = edit->document();
+                pieces = std::make_unique<TextPieces>(
+                    QString(box->text()).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                    document->defaultFont(), document->defaultTextOption(),
+                    edit->lineWrapColumnOrWidth());
+            }
+            painter.setPen(edit->palette().color(QPalette::Text));
+            painter.translate(-part.topLeft());
+            pieces->draw(painter, part);
+        }
+        renderedPart = part;
+        renderedBox = whole;
         renderedWrap = edit->lineWrapColumnOrWidth();
         placed.clear();
         stale = false;
@@ -140,10 +176,14 @@ struct SubpixelText::Private {
         // The raster engine rounds a pure translation to whole pixels; a
         // scale a hair off 1 (3e-5 px over 300 px) takes it to the bilinear
         // path, which is what places the text between pixels.
+        // The rendered part is placed as it lies in the whole box, so its
+        // pixels are those the whole box's image would give there.
         constexpr qreal kNotQuiteOne = 1.0000001;
-        painter.setTransform(QTransform(kNotQuiteOne, 0, 0, kNotQuiteOne, shift.x(), shift.y()));
+        const QPoint from = renderedPart.topLeft();
+        painter.setTransform(QTransform(kNotQuiteOne, 0, 0, kNotQuiteOne, shift.x() - from.x(),
+                                        shift.y() - from.y()));
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QPointF(0, 0), rendered);
+        painter.drawImage(QPointF(from), rendered);
         painter.end();
         placed.push_front({shift, shownFrom, std::move(image)});
         return placed.front().image;
@@ -158,11 +198,18 @@ struct SubpixelText::Private {
         if (showing.isEmpty())
             return;
         const qreal ratio = surface->devicePixelRatioF();
-        if (stale || rendered.size() != shown.size() * ratio ||
-            renderedWrap != edit->lineWrapColumnOrWidth())
-            render(shown.size(), ratio);
-        const QImage& image = place(fraction(*box), showing.boundingRect().left() - shown.left());
-        painter.drawImage(shown.topLeft(), image);
+        if (stale || renderedWrap != edit->lineWrapColumnOrWidth())
+            pieces.reset();
+        const QRect whole(QPoint(0, 0), shown.size());
+        const QRect part = showing.boundingRect().translated(-shown.topLeft());
+        const QRect needed =
+            part.adjusted(-kFilterReach, -kFilterReach, kFilterReach, kFilterReach) & whole;
+        const bool holds = box->widgetHoldsText();
+        if (stale || renderedBox != shown.size() || rendered.devicePixelRatio() != ratio ||
+            renderedWrap != edit->lineWrapColumnOrWidth() || !renderedPart.contains(needed))
+            render(holds ? whole : partFor(part, whole), shown.size(), ratio);
+        const QImage& image = place(fraction(*box), part.left() - renderedPart.left());
+        painter.drawImage(shown.topLeft() + renderedPart.topLeft(), image);
     }
 
     // A click into the text gives the box the focus, as a click into its
@@ -188,6 +235,8 @@ SubpixelText::SubpixelText(formsrt::TextBox* box) : QObject(box), d(std::make_un
     d->edit->installEventFilter(this);
     d->surface->installEventFilter(this);
     connect(d->edit->document(), &QTextDocument::contentsChanged, this, [this] { d->restyle(); });
+    // A text the widget does not hold changes no document.
+    connect(box, &formsrt::TextBox::changed, this, [this] { d->restyle(); });
     connect(box, &formsrt::TextBox::placed, this, [this](const QRect& now) { d->moveTo(now); });
     box->setDrawnByHolder();
 }

@@ -42,6 +42,15 @@ struct TextBox::Private {
     QLineEdit* line = nullptr;
     QTextEdit* edit = nullptr;
 
+    bool widgetHoldsText() const { return !drawnByHolder || text.size() <= kLongText; }
+    // The text into the multi-line widget, or nothing if it is not to hold it.
+    void fillEdit() {
+        if (widgetHoldsText())
+            edit->setPlainText(toDisplay(text));
+        else
+            edit->clear();
+        applyAlignment();
+    }
     QWidget* pointerWidget() const { return edit ? static_cast<QWidget*>(edit->viewport()) : line; }
     void applyAlignment() {
         const Qt::Alignment a = kAlignments[alignment];
@@ -124,8 +133,7 @@ void TextBox::setText(const QString& text) {
     if (d->line) {
         d->line->setText(QString(text).remove(u'\r').remove(u'\n'));
     } else {
-        d->edit->setPlainText(toDisplay(text));
-        d->applyAlignment();
+        d->fillEdit();
     }
     d->syncing = false;
     emit changed();
@@ -212,8 +220,17 @@ QRect TextBox::placement(const QRect& rounded) const {
     return {};
 }
 
+bool TextBox::widgetHoldsText() const {
+    return !d->edit || d->widgetHoldsText();
+}
+
 void TextBox::setDrawnByHolder() {
     d->drawnByHolder = true;
+    if (d->edit && !d->widgetHoldsText()) {
+        d->syncing = true;
+        d->fillEdit();
+        d->syncing = false;
+    }
     setGeometryTwips(left(), top(), width(), height());
 }
 
@@ -227,7 +244,7 @@ int TextBox::lineCount() const {
         return static_cast<int>(shown.count(u'\n')) + 1;
     // The view lays its document out at the same width: its lines are
     // counted, the text is not laid out a second time.
-    if (d->edit->lineWrapColumnOrWidth() == wrapWidth()) {
+    if (d->widgetHoldsText() && d->edit->lineWrapColumnOrWidth() == wrapWidth()) {
         QTextDocument* document = d->edit->document();
         document->documentLayout()->documentSize();  // lays out what is not yet
         int lines = 0;
