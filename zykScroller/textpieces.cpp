@@ -55,7 +55,8 @@ int TextPieces::layOut(QTextLayout& layout, const Piece& piece) const {
         line.setLeadingIncluded(true);
         const double room = line.lineNumber() == 0 ? width - piece.x : width;
         line.setLineWidth(std::min(room, kWidestLine));
-        const int row = static_cast<int>(std::ceil(line.ascent() + line.descent() + line.leading()));
+        const int row =
+            static_cast<int>(std::ceil(line.ascent() + line.descent() + line.leading()));
         line.setPosition(QPointF(0, y + row - line.height()));
         y += row;
     }
@@ -98,8 +99,7 @@ void TextPieces::extend() {
         piece.aligned = false;
         height = layOut(layout, piece);
         const QTextLine line = layout.lineAt(0);
-        const double advance =
-            line.cursorToX(static_cast<int>(piece.length)) - line.cursorToX(0);
+        const double advance = line.cursorToX(static_cast<int>(piece.length)) - line.cursorToX(0);
         next = {cut, 0, piece.x + advance, piece.y, 0, false};
     }
     piece.height = height;
