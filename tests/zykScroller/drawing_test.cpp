@@ -3,7 +3,7 @@
 // and what the screen then shows is what a repaint of the whole control
 // shows. A click into the text still hands the focus on.
 #include "../support/paintwatch.h"
-#include "scrollerhost.h"
+#include "drawinghost.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -36,50 +36,6 @@ protected:
                  static_cast<QWidget*>(watched)->isWindow())
             ++frames;
         return false;
-    }
-};
-
-// A button of the host's, away from the control, that holds the focus (and
-// shows no blinking caret).
-struct FocusElsewhere {
-    explicit FocusElsewhere(Container& form) : button(form.surface()) {
-        button.setGeometry(500, 300, 100, 24);
-        button.show();
-        button.setFocus();
-    }
-    QPushButton button;
-};
-
-class Drawing : public ScrollerHost {
-protected:
-    OleControlSite& shown(std::int32_t direction) {
-        PropertyBag bag;
-        bag.set(QStringLiteral("Text"), QStringLiteral("Ondulet - The Long Way Round"));
-        bag.set(QStringLiteral("ScrollType"), direction);
-        bag.set(QStringLiteral("BackColor"), std::int32_t{0x203040});
-        bag.set(QStringLiteral("ForeColor"), std::int32_t{0xFFFF});
-        bag.set(QStringLiteral("Border"), std::int16_t{1});
-        bag.set(QStringLiteral("Font"),
-                fontValue(Font::create({QStringLiteral("DejaVu Sans"), 16})));
-        OleControlSite& site = place(bag);
-        site.move(0, 0, 4680, 1200);
-        site.setProperty(dispid::kExtenderVisible, Variant::fromBool(true));
-        site.setProperty(id::kScrolling, Variant::fromBool(false));
-        QApplication::processEvents();
-        return site;
-    }
-    // The text box's rectangle on the surface, at the rounded pixel.
-    static QRect pixels(const OleControlSite& site) {
-        using namespace units;
-        const TextBox& box = credits(site);
-        const QPoint origin = instance(site).surface()->contentsRect().topLeft();
-        return {origin.x() + twipsToPixelsX(box.left()), origin.y() + twipsToPixelsY(box.top()),
-                twipsToPixelsX(box.width()), twipsToPixelsY(box.height())};
-    }
-    QImage screen() {
-        QApplication::processEvents();
-        QWidget* window = form.surface()->window();
-        return window->screen()->grabWindow(window->winId()).toImage();
     }
 };
 

@@ -90,27 +90,31 @@ TEST_P(SameAsDocument, DrawsTheDocumentsPixels) {
     EXPECT_EQ(byPieces(c), expected) << c.what;
 }
 
-const QString kLines = repeated(QStringLiteral("%1 The quick brown fox jumps over the lazy dog\n"), 300);
+const QString kLines =
+    repeated(QStringLiteral("%1 The quick brown fox jumps over the lazy dog\n"), 300);
 // Paragraphs longer than a window of text, wrapping, with empty ones between.
-const QString kLongParagraphs =
-    repeated(QStringLiteral("%1 ") + QString(QStringLiteral("lorem ipsum dolor sit amet ")).repeated(200) +
-                 QStringLiteral("\n\n"),
-             4);
+const QString kLongParagraphs = repeated(
+    QStringLiteral("%1 ") + QString(QStringLiteral("lorem ipsum dolor sit amet ")).repeated(200) +
+        QStringLiteral("\n\n"),
+    4);
 const QString kOneLine = QString(QStringLiteral("The quick brown fox ")).repeated(400);
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SameAsDocument,
-    testing::Values(
-        Case{"lines, first", kLines, Qt::AlignLeft, 300, QRect(0, 0, 300, 200)},
-        Case{"lines, far in", kLines, Qt::AlignLeft, 300, QRect(0, 3001, 300, 200)},
-        Case{"lines, right", kLines, Qt::AlignRight, 300, QRect(0, 1000, 300, 200)},
-        Case{"lines, centred and wrapped", kLines, Qt::AlignHCenter, 120, QRect(0, 2000, 120, 300)},
-        Case{"long paragraphs, far in", kLongParagraphs, Qt::AlignLeft, 250, QRect(0, 2500, 250, 400)},
-        Case{"long paragraphs, centred", kLongParagraphs, Qt::AlignHCenter, 250, QRect(0, 900, 250, 400)},
-        Case{"one wrapped line", kOneLine, Qt::AlignLeft, 310, QRect(0, 500, 310, 300)},
-        Case{"one unwrapped line, far in", kOneLine, Qt::AlignLeft, 1 << 18, QRect(20000, 0, 400, 30)},
-        Case{"one unwrapped line, a stretch later", kOneLine, Qt::AlignLeft, 1 << 18,
-             QRect(45003, 0, 400, 30)}));
+    testing::Values(Case{"lines, first", kLines, Qt::AlignLeft, 300, QRect(0, 0, 300, 200)},
+                    Case{"lines, far in", kLines, Qt::AlignLeft, 300, QRect(0, 3001, 300, 200)},
+                    Case{"lines, right", kLines, Qt::AlignRight, 300, QRect(0, 1000, 300, 200)},
+                    Case{"lines, centred and wrapped", kLines, Qt::AlignHCenter, 120,
+                         QRect(0, 2000, 120, 300)},
+                    Case{"long paragraphs, far in", kLongParagraphs, Qt::AlignLeft, 250,
+                         QRect(0, 2500, 250, 400)},
+                    Case{"long paragraphs, centred", kLongParagraphs, Qt::AlignHCenter, 250,
+                         QRect(0, 900, 250, 400)},
+                    Case{"one wrapped line", kOneLine, Qt::AlignLeft, 310, QRect(0, 500, 310, 300)},
+                    Case{"one unwrapped line, far in", kOneLine, Qt::AlignLeft, 1 << 18,
+                         QRect(20000, 0, 400, 30)},
+                    Case{"one unwrapped line, a stretch later", kOneLine, Qt::AlignLeft, 1 << 18,
+                         QRect(45003, 0, 400, 30)}));
 
 struct Reach {
     const char* what;
@@ -148,8 +152,9 @@ QString fiveMegabytes(const QString& piece) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, LaysOutOnlyWhatIsDrawn,
     testing::Values(
-        Reach{"lines", fiveMegabytes(QStringLiteral("The quick brown fox jumps over the lazy dog\n")),
-              300, QRect(0, 2000, 300, 200)},
+        Reach{"lines",
+              fiveMegabytes(QStringLiteral("The quick brown fox jumps over the lazy dog\n")), 300,
+              QRect(0, 2000, 300, 200)},
         Reach{"one wrapped line", fiveMegabytes(QStringLiteral("The quick brown fox ")), 300,
               QRect(0, 2000, 300, 200)},
         Reach{"one unwrapped line", fiveMegabytes(QStringLiteral("The quick brown fox ")), 1 << 30,
