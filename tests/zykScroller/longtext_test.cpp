@@ -4,6 +4,9 @@
 // drawn.
 #include "drawinghost.h"
 
+#include <sys/resource.h>
+
+#include <QTextEdit>
 #include <QTimer>
 #include <set>
 #include <vector>
@@ -52,6 +55,7 @@ protected:
             seen = passes;
             return image;
         };
+        const long before = peakResidentKiB();
         site.setProperty(id::kText, Variant(text));
         credits(site).setLeft(c.left);
         credits(site).setTop(c.top);
@@ -62,9 +66,21 @@ protected:
         }
         instance(site).surface()->repaint();
         shots.push_back(shot());
+        heldByWidget =
+            qobject_cast<QTextEdit*>(credits(site).widget())->document()->characterCount();
+        grownKiB = peakResidentKiB() - before;
         sites.clear();
         return shots;
     }
+    static long peakResidentKiB() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
+    // What the last ticks() left in the box's widget for Qt to lay out, and
+    // how far they raised the process's peak resident size.
+    int heldByWidget = 0;
+    long grownKiB = 0;
     // Background, border and text at least, where text shows.
     static std::size_t colours(const QImage& image) {
         std::set<QRgb> seen;
@@ -83,6 +99,9 @@ TEST_P(LongText, ShowsWhatItsFirstLinesAloneShow) {
         whole += c.first;
     const std::vector<QImage> expected = ticks(c.first, c);
     const std::vector<QImage> drawn = ticks(whole, c);
+    // Neither Qt's document nor an image of the whole box holds the text.
+    EXPECT_LT(heldByWidget, TextBox::kLongText) << c.where;
+    EXPECT_LT(grownKiB, 256 * 1024) << c.where;
     ASSERT_EQ(drawn.size(), expected.size());
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_GT(colours(expected[i]), 2u) << c.where << ", shot " << i << ": no text in sight";
@@ -90,17 +109,18 @@ TEST_P(LongText, ShowsWhatItsFirstLinesAloneShow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, LongText,
-    testing::Values(
-        LongTextCase{"lines upward, the first lines", lines(250), zyk::ids::zykScrollup, 300, 0},
-        LongTextCase{"lines upward, far into the text", lines(250), zyk::ids::zykScrollup, -60000,
-                     0},
-        LongTextCase{"lines leftward", lines(250), zyk::ids::zykScrollLeft, -45000, 300},
-        LongTextCase{"one line upward, the first lines", oneLine(400), zyk::ids::zykScrollup, 300, 0},
-        LongTextCase{"one line upward, far into the text", oneLine(400), zyk::ids::zykScrollup,
-                     -30000, 0}));
-
+INSTANTIATE_TEST_SUITE_P(Places, LongText,
+                         testing::Values(LongTextCase{"lines upward, the first lines", lines(250),
+                                                      zyk::ids::zykScrollup, 300, 0},
+                                         LongTextCase{"lines upward, far into the text", lines(250),
+                                                      zyk::ids::zykScrollup, -60000, 0},
+                                         LongTextCase{"lines leftward", lines(250),
+                                                      zyk::ids::zykScrollLeft, -45000, 300},
+                                         LongTextCase{"one line upward, the first lines",
+                                                      oneLine(400), zyk::ids::zykScrollup, 300, 0},
+                                         LongTextCase{"one line upward, far into the text",
+                                                      oneLine(400), zyk::ids::zykScrollup, -30000,
+                                                      0}));
 
 }  // namespace
 }  // namespace scrollertest
