@@ -134,10 +134,9 @@ struct SubpixelText::Private {
         } else {
             if (!pieces) {
                 const QTextDocument* document = edit->document();
-                pieces = std::make_unique<TextPieces>(
-                    QString(box->text()).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                    document->defaultFont(), document->defaultTextOption(),
-                    edit->lineWrapColumnOrWidth());
+                pieces = std::make_unique<TextPieces>(box->text(), document->defaultFont(),
+                                                      document->defaultTextOption(),
+                                                      edit->lineWrapColumnOrWidth());
             }
             painter.setPen(edit->palette().color(QPalette::Text));
             painter.translate(-part.topLeft());

@@ -79,7 +79,8 @@ void TextPieces::extend() {
         next = {piece.start + piece.length, 0, 0, piece.y + height, 0, true};
     } else if (windowEnd == end) {
         // The rest of the paragraph: the next piece is the next paragraph's.
-        next = {end + 1, 0, 0, piece.y + height, 0, true};
+        const bool crLf = end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n';
+        next = {end + (crLf ? 2 : 1), 0, 0, piece.y + height, 0, true};
     } else if (layout.lineCount() >= 2) {
         // Whole lines only: the last one may end only because the window does.
         piece.length = layout.lineAt(layout.lineCount() - 1).textStart();

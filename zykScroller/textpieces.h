@@ -18,9 +18,10 @@ namespace zyk {
 
 class TextPieces {
 public:
-    // text in paragraphs split at line feeds, as the box shows it; lines
-    // wrap at width pixels with option's wrap mode and alignment.
-    TextPieces(QString text, QFont font, QTextOption option, int width);
+    // text in paragraphs split at line breaks (CR LF, CR or LF), as the box
+    // keeps it; lines wrap at wrapAt pixels with options' wrap mode and
+    // alignment.
+    TextPieces(QString shown, QFont shownIn, QTextOption options, int wrapAt);
 
     // Draws the text's pixels within area (box pixels) with the painter's
     // pen, laying out first whatever of the text reaches into area.

@@ -9,17 +9,23 @@
 // then_events_ms the events it leaves (the text drawn).
 // BagText/<direction>: a stored bag whose Text is 10 MiB of lines, read and
 // shown.
+// Ticks/<lines>/<direction>: the same texts set as Text on a shown instance,
+// then 200 ticks of its timer, each drawing the text at its next place:
+// first_ms the set call and the first drawing, tick_max_ms and tick_mean_ms
+// the ticks.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include <formsrt/core/propertybag.h>
 #include <formsrt/forms/container.h>
+#include <formsrt/forms/timer.h>
 #include <formsrt/ole/host/loader.h>
 #include <formsrt/ole/host/olecontrolsite.h>
 #include <zykScroller/ids.h>
@@ -93,6 +99,41 @@ void BagText(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
+void Ticks(benchmark::State& state) {
+    const QString shown = QString::fromLatin1(text(5'000'000, state.range(0) != 0))
+                              .replace(u'\n', QLatin1String("\r\n"));
+    Container form;
+    form.surface()->resize(600, 400);
+    form.surface()->show();
+    for (auto _ : state) {
+        auto site = place(form, std::int32_t(state.range(1)));
+        site->setProperty(id::kScrolling, Variant::fromBool(false));
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        site->setProperty(id::kText, Variant(shown));
+        QApplication::processEvents();
+        state.counters["first_ms"] = double(clock.elapsed());
+        auto* control = dynamic_cast<Container*>(site->object());
+        auto* timer = control->surface()->findChild<Timer*>(QStringLiteral("tmrScroll"));
+        constexpr int kTicks = 200;
+        double longest = 0;
+        double total = 0;
+        for (int i = 0; i < kTicks; ++i) {
+            clock.restart();
+            emit timer->tick();
+            QApplication::processEvents();
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            if (ms > longest)
+                longest = std::max(longest, ms);
+            total += ms;
+        }
+        state.counters["tick_max_ms"] = longest;
+        state.counters["tick_mean_ms"] = total / kTicks;
+    }
+}
+BENCHMARK(Ticks)->ArgsProduct({{1, 0}, {1, 3}})->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BagText)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,13 +45,13 @@ QImage canvas(const QRect& area) {
 }
 
 // The text as a multi-line box's document draws it: no margin, wrapped at
-// width.
+// width, its CR LF pairs given as the box gives them, as line feeds.
 QImage byDocument(const Case& c) {
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(font());
     document.setDefaultTextOption(option(c.alignment));
-    document.setPlainText(c.text);
+    document.setPlainText(QString(c.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     document.setTextWidth(c.width);
     QImage image = canvas(c.area);
     QPainter painter(&image);
@@ -101,20 +101,22 @@ const QString kOneLine = QString(QStringLiteral("The quick brown fox ")).repeate
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SameAsDocument,
-    testing::Values(Case{"lines, first", kLines, Qt::AlignLeft, 300, QRect(0, 0, 300, 200)},
-                    Case{"lines, far in", kLines, Qt::AlignLeft, 300, QRect(0, 3001, 300, 200)},
-                    Case{"lines, right", kLines, Qt::AlignRight, 300, QRect(0, 1000, 300, 200)},
-                    Case{"lines, centred and wrapped", kLines, Qt::AlignHCenter, 120,
-                         QRect(0, 2000, 120, 300)},
-                    Case{"long paragraphs, far in", kLongParagraphs, Qt::AlignLeft, 250,
-                         QRect(0, 2500, 250, 400)},
-                    Case{"long paragraphs, centred", kLongParagraphs, Qt::AlignHCenter, 250,
-                         QRect(0, 900, 250, 400)},
-                    Case{"one wrapped line", kOneLine, Qt::AlignLeft, 310, QRect(0, 500, 310, 300)},
-                    Case{"one unwrapped line, far in", kOneLine, Qt::AlignLeft, 1 << 18,
-                         QRect(20000, 0, 400, 30)},
-                    Case{"one unwrapped line, a stretch later", kOneLine, Qt::AlignLeft, 1 << 18,
-                         QRect(45003, 0, 400, 30)}));
+    testing::Values(
+        Case{"lines, first", kLines, Qt::AlignLeft, 300, QRect(0, 0, 300, 200)},
+        Case{"lines ending in CR LF, far in", QString(kLines).replace(u'\n', QLatin1String("\r\n")),
+             Qt::AlignLeft, 300, QRect(0, 3001, 300, 200)},
+        Case{"lines, far in", kLines, Qt::AlignLeft, 300, QRect(0, 3001, 300, 200)},
+        Case{"lines, right", kLines, Qt::AlignRight, 300, QRect(0, 1000, 300, 200)},
+        Case{"lines, centred and wrapped", kLines, Qt::AlignHCenter, 120, QRect(0, 2000, 120, 300)},
+        Case{"long paragraphs, far in", kLongParagraphs, Qt::AlignLeft, 250,
+             QRect(0, 2500, 250, 400)},
+        Case{"long paragraphs, centred", kLongParagraphs, Qt::AlignHCenter, 250,
+             QRect(0, 900, 250, 400)},
+        Case{"one wrapped line", kOneLine, Qt::AlignLeft, 310, QRect(0, 500, 310, 300)},
+        Case{"one unwrapped line, far in", kOneLine, Qt::AlignLeft, 1 << 18,
+             QRect(20000, 0, 400, 30)},
+        Case{"one unwrapped line, a stretch later", kOneLine, Qt::AlignLeft, 1 << 18,
+             QRect(45003, 0, 400, 30)}));
 
 struct Reach {
     const char* what;
