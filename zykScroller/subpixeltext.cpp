@@ -54,8 +54,8 @@ struct SubpixelText::Private {
 
     // The rendered text shifted by a fraction of a pixel, from the left edge
     // of the part of the box that shows (counted from the rendered part's).
-    // A step of a fixed size comes back
-    // to the same few fractions, so most paints only copy one of these.
+    // A step of a fixed size comes back to the same few fractions, so most
+    // paints only copy one of these.
     struct Placed {
         QPointF shift;
         int shownFrom;
@@ -174,9 +174,9 @@ struct SubpixelText::Private {
         painter.setClipRect(QRect(shownFrom, 0, image.width(), image.height()));
         // The raster engine rounds a pure translation to whole pixels; a
         // scale a hair off 1 (3e-5 px over 300 px) takes it to the bilinear
-        // path, which is what places the text between pixels.
-        // The rendered part is placed as it lies in the whole box, so its
-        // pixels are those the whole box's image would give there.
+        // path, which is what places the text between pixels. The rendered
+        // part is placed as it lies in the whole box, so its pixels are those
+        // the whole box's image would give there.
         constexpr qreal kNotQuiteOne = 1.0000001;
         const QPoint from = renderedPart.topLeft();
         painter.setTransform(QTransform(kNotQuiteOne, 0, 0, kNotQuiteOne, shift.x() - from.x(),
@@ -203,10 +203,9 @@ struct SubpixelText::Private {
         const QRect part = showing.boundingRect().translated(-shown.topLeft());
         const QRect needed =
             part.adjusted(-kFilterReach, -kFilterReach, kFilterReach, kFilterReach) & whole;
-        const bool holds = box->widgetHoldsText();
         if (stale || renderedBox != shown.size() || rendered.devicePixelRatio() != ratio ||
             renderedWrap != edit->lineWrapColumnOrWidth() || !renderedPart.contains(needed))
-            render(holds ? whole : partFor(part, whole), shown.size(), ratio);
+            render(box->widgetHoldsText() ? whole : partFor(part, whole), shown.size(), ratio);
         const QImage& image = place(fraction(*box), part.left() - renderedPart.left());
         painter.drawImage(shown.topLeft() + renderedPart.topLeft(), image);
     }

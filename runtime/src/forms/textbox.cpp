@@ -42,7 +42,11 @@ struct TextBox::Private {
     QLineEdit* line = nullptr;
     QTextEdit* edit = nullptr;
 
-    bool widgetHoldsText() const { return !drawnByHolder || text.size() <= kLongText; }
+    // A box that can be typed into holds its text whole, or typing would
+    // replace the text with what the widget holds.
+    bool widgetHoldsText() const {
+        return !drawnByHolder || !edit->isReadOnly() || text.size() <= kLongText;
+    }
     // The text into the multi-line widget, or nothing if it is not to hold it.
     void fillEdit() {
         if (widgetHoldsText())
@@ -144,10 +148,16 @@ bool TextBox::locked() const {
 }
 
 void TextBox::setLocked(bool locked) {
-    if (d->line)
+    if (d->line) {
         d->line->setReadOnly(locked);
-    else
+    } else if (d->edit->isReadOnly() != locked) {
         d->edit->setReadOnly(locked);
+        if (d->drawnByHolder) {
+            d->syncing = true;
+            d->fillEdit();
+            d->syncing = false;
+        }
+    }
     // A locked box still takes the focus, as an unlocked one does.
     widget()->setFocusPolicy(Qt::StrongFocus);
 }

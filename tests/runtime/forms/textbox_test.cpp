@@ -162,6 +162,45 @@ TEST(TextBox, ABoxItsHolderDrawsReportsEachPlaceAndMovesNoWidget) {
     }
 }
 
+TEST(TextBox, ALockedBoxItsHolderDrawsKeepsALongTextOutOfItsWidget) {
+    // Qt's document would lay all of such a text out at once; the box still
+    // keeps it and counts its lines as a box whose widget holds it. Unlocked,
+    // the widget holds it again, so typing edits the whole text.
+    struct Case {
+        const char* what;
+        qsizetype size;
+        bool held, locked, holds;
+    };
+    const Case cases[] = {
+        {"long, drawn by its holder, locked", TextBox::kLongText + 1, true, true, false},
+        {"long, drawn by its holder, unlocked", TextBox::kLongText + 1, true, false, true},
+        {"long, drawn by its widget", TextBox::kLongText + 1, false, true, true},
+        {"as long as the widget holds, drawn by its holder", TextBox::kLongText, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Form form("frmTest");
+        TextBox box(&form, "txtCredits", true);
+        TextBox plain(&form, "txtPlain", true);
+        QString text = QString(kWords + QStringLiteral(". ")).repeated(c.size / kWords.size() + 1);
+        text.truncate(c.size);
+        box.move(0, 0, 1935, 1215);
+        plain.move(0, 0, 1935, 1215);
+        box.setLocked(c.locked);
+        if (c.held)
+            box.setDrawnByHolder();
+        box.setText(text);
+        plain.setText(text);
+        auto* edit = qobject_cast<QTextEdit*>(box.widget());
+        EXPECT_EQ(box.widgetHoldsText(), c.holds) << c.what;
+        EXPECT_EQ(edit->document()->characterCount() > c.size / 2, c.holds) << c.what;
+        EXPECT_EQ(box.text(), text) << c.what;
+        EXPECT_EQ(box.lineCount(), plain.lineCount()) << c.what;
+        box.setLocked(false);
+        EXPECT_TRUE(box.widgetHoldsText()) << c.what << ", unlocked";
+        EXPECT_EQ(edit->toPlainText(), text) << c.what << ", unlocked";
+    }
+}
+
 TEST(TextBox, KeepsLineBreaksAsSet) {
     Form form("frmTest");
     TextBox box(&form, "txtCredits", true);

@@ -56,9 +56,9 @@ public:
     // keyboard focus but takes no room on the screen, so moving the box moves
     // no widget. Each place and size the box takes is reported by placed().
     void setDrawnByHolder();
-    // Whether the widget holds the text. A box its holder draws keeps a text
-    // of more than kLongText characters out of its widget, whose document
-    // would lay all of it out at once; the holder lays it out itself.
+    // Whether the widget holds the text. A locked box its holder draws keeps
+    // a text of more than kLongText characters out of its widget, whose
+    // document would lay all of it out at once; the holder lays it out itself.
     static constexpr qsizetype kLongText = 16 * 1024;
     bool widgetHoldsText() const;
 
