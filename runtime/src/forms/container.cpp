@@ -14,6 +14,7 @@
 #include <formsrt/forms/drawnow.h>
 #include <formsrt/forms/focusframe.h>
 #include <formsrt/forms/fontmap.h>
+#include "longline.h"
 
 namespace formsrt {
 
@@ -304,7 +305,7 @@ float Container::textWidth(const QString& text) const {
     qreal widest = 0;
     for (const QString& line :
          QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, longline::advance(metrics, line));
     return static_cast<float>(units::pixelsToTwipsX(widest));
 }
 

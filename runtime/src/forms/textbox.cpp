@@ -11,6 +11,7 @@
 
 #include <formsrt/core/error.h>
 #include <formsrt/core/units.h>
+#include "longline.h"
 
 namespace formsrt {
 
@@ -268,7 +269,14 @@ int TextBox::lineCount() const {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     int lines = 0;
+    const QFontMetricsF metrics(widget()->font());
     for (const QString& paragraph : shown.split(u'\n')) {
+        // One too long for Qt to lay out whole is one line where it fits.
+        if (longline::pastMeasure(metrics, paragraph) &&
+            longline::advance(metrics, paragraph) < width) {
+            ++lines;
+            continue;
+        }
         QTextLayout layout(paragraph, widget()->font());
         layout.setTextOption(option);
         layout.beginLayout();

@@ -201,6 +201,27 @@ TEST(TextBox, ALockedBoxItsHolderDrawsKeepsALongTextOutOfItsWidget) {
     }
 }
 
+TEST(TextBox, ALineOfMegabytesIsMeasuredAndCountedAsItsStretches) {
+    // Qt measures a line whole only up to 2^25 pixels (a 5 MB line measured
+    // so comes out negative); its stretches' widths add up to the line's.
+    Form form("frmTest");
+    form.setFont(Font::create({.name = "DejaVu Sans", .size = 16}));
+    const QString piece = QStringLiteral("The quick brown fox ");
+    const QString line = piece.repeated(250'000);
+    const double width = form.textWidth(line);
+    const double expected = 250'000.0 * form.textWidth(piece);
+    EXPECT_NEAR(width, expected, expected * 1e-4);
+    // A locked box its holder draws counts it as one line where it fits.
+    TextBox box(&form, "txtCredits", true);
+    box.setBorderStyle(0);
+    box.setFont(form.font());
+    box.setLocked(true);
+    box.setDrawnByHolder();
+    box.setText(line);
+    box.move(0, 0, width, 1000);
+    EXPECT_EQ(box.lineCount(), 1);
+}
+
 TEST(TextBox, KeepsLineBreaksAsSet) {
     Form form("frmTest");
     TextBox box(&form, "txtCredits", true);
