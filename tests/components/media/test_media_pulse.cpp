@@ -56,29 +56,49 @@ bool writeIndexedSong(const QString& path) {
     return sf_close(file) == 0 && whole;
 }
 
+// Stands between the frames heard before and after a pause in the sound:
+// a silence of at least kPause frames (a short gap of a loaded machine's
+// output does not count).
+constexpr std::int64_t kSilence = -1;
+constexpr std::int64_t kPause = kRate / 10;
+
 // The song's frames in the order the capture (float, at the song's rate)
-// heard them; silence left out.
+// heard them; each pause between them as one kSilence.
 std::vector<std::int64_t> heardFrames(const QByteArray& capture) {
     std::vector<std::int64_t> frames;
     const auto* samples = reinterpret_cast<const float*>(capture.constData());
     const std::size_t count = std::size_t(capture.size()) / sizeof(float) / 2;
+    std::int64_t silent = 0;
     for (std::size_t f = 0; f < count; ++f) {
         const auto left = std::lround(samples[f * 2] * 32768.0f);
         const auto right = std::lround(samples[f * 2 + 1] * 32768.0f);
-        if (left != 0 || right != 0)
-            frames.push_back((right - 1) * kSpan + (left - 1));
+        if (left == 0 && right == 0) {
+            if (++silent == kPause && !frames.empty())
+                frames.push_back(kSilence);
+            continue;
+        }
+        silent = 0;
+        frames.push_back((right - 1) * kSpan + (left - 1));
     }
     return frames;
 }
 
-// Runs of consecutive frames: [first, last] each.
-std::vector<std::pair<std::int64_t, std::int64_t>> runs(const std::vector<std::int64_t>& frames) {
+// Runs of consecutive frames: [first, last] each. With `splitAtSilence`, a
+// pause ends a run too, so that a Play going on exactly where the sound
+// stopped still shows as two runs.
+std::vector<std::pair<std::int64_t, std::int64_t>> runs(const std::vector<std::int64_t>& frames,
+                                                        bool splitAtSilence = false) {
     std::vector<std::pair<std::int64_t, std::int64_t>> all;
+    bool split = false;
     for (const std::int64_t f : frames) {
-        if (!all.empty() && f == all.back().second + 1)
+        if (f == kSilence) {
+            split = splitAtSilence;
+        } else if (!all.empty() && !split && f == all.back().second + 1) {
             all.back().second = f;
-        else
+        } else {
             all.emplace_back(f, f);
+            split = false;
+        }
     }
     return all;
 }
@@ -262,7 +282,7 @@ TEST_P(PulsePressTest, NothingQueuedIsHeardAfterThePressAndPlayGoesOnFromWhatWas
     playUntil(device, std::max(afterPress, press.goesOnAt) + kRate / 2);
     device.close();
 
-    const auto heard = runs(captured());
+    const auto heard = runs(captured(), true);
     ASSERT_GE(heard.size(), 2u);
     const auto [firstFrom, firstTo] = heard[0];
     const std::int64_t next = heard[1].first;
