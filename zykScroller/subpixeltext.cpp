@@ -28,6 +28,18 @@ QPointF fraction(const formsrt::TextBox& box) {
     return {x - twipsToPixelsX(box.left()), y - twipsToPixelsY(box.top())};
 }
 
+// Where a text was and where it is now: a move along a row or a column by
+// less than the text's size covers one rectangle, which needs no union.
+QRegion between(const QRect& was, const QRect& now) {
+    const bool inRow = was.top() == now.top() && was.height() == now.height() &&
+                       was.left() <= now.right() + 1 && now.left() <= was.right() + 1;
+    const bool inColumn = was.left() == now.left() && was.width() == now.width() &&
+                          was.top() <= now.bottom() + 1 && now.top() <= was.bottom() + 1;
+    if (inRow || inColumn)
+        return was | now;
+    return QRegion(was) + now;
+}
+
 }  // namespace
 
 struct SubpixelText::Private {
@@ -62,12 +74,12 @@ struct SubpixelText::Private {
     // update, does not skip a region outside the surface); a window that is
     // not on the screen gets its surface repainted once it is again.
     void moveTo(const QRect& now) {
-        const QRegion dirty = (QRegion(shown) + now) & surface->rect();
+        const QRegion dirty = between(shown, now) & surface->rect();
         shown = now;
         if (!box->visible() || dirty.isEmpty())
             return;
-        const auto over = [this, &dirty](QPainter& painter, const QRegion& visible) {
-            draw(painter, dirty, visible);
+        const auto over = [this, &dirty](QPainter& painter, const QRegion& drawn) {
+            draw(painter, dirty, drawn);
         };
         if (container->drawNow(dirty, now, over))
             return;
@@ -109,7 +121,8 @@ struct SubpixelText::Private {
     }
 
     // Over what the surface drew in asked, as a widget of the box's would:
-    // the text on its background.
+    // the text on its background. visible is what shows of the surface, or
+    // at least of the part of it where the box is.
     void draw(QPainter& painter, const QRegion& asked, const QRegion& visible) {
         if (!box->visible() || !asked.intersects(shown))
             return;

@@ -68,9 +68,10 @@ class ShiftedImagesTest : public testing::TestWithParam<Leaving> {};
 TEST_P(ShiftedImagesTest, KeptImagesShowWhatAFreshDrawShows) {
     const Leaving& c = GetParam();
     const QColor background(0x20, 0x30, 0x40);
-    for (const QString& text : {QStringLiteral("Ondulet - The Long Way Round"),
-                                QStringLiteral("Ondulet - The Long Way Round, a title of more "
-                                               "words than a window of the player shows at once")}) {
+    for (const QString& text :
+         {QStringLiteral("Ondulet - The Long Way Round"),
+          QStringLiteral("Ondulet - The Long Way Round, a title of more "
+                         "words than a window of the player shows at once")}) {
         const QImage rendered = renderedText(text);
         ShiftedImages kept;
         int asked = 0;
@@ -91,16 +92,17 @@ TEST_P(ShiftedImagesTest, KeptImagesShowWhatAFreshDrawShows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ShiftedImagesTest,
-    testing::Values(Leaving{"OneAndAHalf", {0.25, 0.0}, {2, 1}, 2000},
-                    Leaving{"TwoThirdsLeft", {-1.0 / 3, 0.0}, {2, 2, 1}, 2000},
-                    Leaving{"OneThirdRight", {1.0 / 3, 0.0}, {1, 2, 2}, 2000},
-                    Leaving{"Pixel", {0.0, 0.0}, {1}, 2000},
-                    Leaving{"HalfDown", {-0.5, 0.5}, {1}, 2000},
-                    Leaving{"Wide", {0.4, -0.2}, {3, 5}, 2000},
-                    Leaving{"NarrowSurface", {0.1, 0.3}, {1}, 180}),
-    [](const testing::TestParamInfo<Leaving>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, ShiftedImagesTest,
+                         testing::Values(Leaving{"OneAndAHalf", {0.25, 0.0}, {2, 1}, 2000},
+                                         Leaving{"TwoThirdsLeft", {-1.0 / 3, 0.0}, {2, 2, 1}, 2000},
+                                         Leaving{"OneThirdRight", {1.0 / 3, 0.0}, {1, 2, 2}, 2000},
+                                         Leaving{"Pixel", {0.0, 0.0}, {1}, 2000},
+                                         Leaving{"HalfDown", {-0.5, 0.5}, {1}, 2000},
+                                         Leaving{"Wide", {0.4, -0.2}, {3, 5}, 2000},
+                                         Leaving{"NarrowSurface", {0.1, 0.3}, {1}, 180}),
+                         [](const testing::TestParamInfo<Leaving>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // Fractions from both sides of a pixel, over pixels that all differ; the
 // wide image is fetched by the engine in more than one piece per row.
