@@ -143,13 +143,13 @@ play_cpu() {
 # (X), in % of a core over the stretch, a frame.
 count_frames() {
     # shellcheck disable=SC2046
-    python3 "$(dirname "$0")/frames.py" "$seconds" $(xdotool search --onlyvisible --pid $pid) \
+    python3 "$(dirname "$0")/frames.py" "$seconds" $(xdotool search --onlyvisible --pid "$pid") \
         >"$w/frames" 2>>"$w/frames.log" &
     frames_pid=$!
 }
 frame_cost() {
     local frames=0
-    wait "$frames_pid" && read -r frames <"$w/frames" || true
+    if wait "$frames_pid"; then read -r frames <"$w/frames" || frames=0; fi
     frames=${frames:-0}
     sample play_frames "$1" "$(awk -v f="$frames" -v s="$seconds" 'BEGIN {printf "%.1f", f / s}')"
     [ "$frames" -gt 0 ] || return 0
