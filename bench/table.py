@@ -52,6 +52,10 @@ ROWS = [
      [("play_cpu", "TambrelMM", "shown")]),
     ("play", "frame_instructions", "  instructions a marquee frame [6]", "instr", "TambrelMM",
      peers("frame_instructions", [TICKER])),
+    ("play", "play_frames", "  frames shown a second [7]", "1/s", "TambrelMM",
+     peers("play_frames", SKINNED + [TICKER])),
+    ("play", "frame_us", "  player + X CPU a frame shown [7]", "us", "TambrelMM",
+     peers("frame_us", SKINNED + [TICKER])),
     ("play", "play_mib", "memory playing, RSS", "MiB", "TambrelMM", peers("play_mib", PLAYERS)),
     ("play", "first_audio", "play -> first sound, player [2]", "ms", "TambrelMM",
      peers("first_audio", PLAYERS)),
@@ -119,6 +123,9 @@ FOOTNOTES = [
     "[6] user instructions (callgrind, X11, the player's display settings): TambrelMM a"
     " marquee tick of bench_player_display --steps 300 (and a clock reading every third),"
     " the title-moving window a frame of bench_player_ticker --frames 300",
+    "[7] frames: each change of the window's contents the X server reports (DAMAGE,"
+    " bench/player/frames.py) over the stretch of [1]; a frame's cost: the player's and the"
+    " X server's CPU over that stretch divided by the frames",
     "cores: all, or 0,1 (the whole benchmark, servers included, pinned with taskset -c 0,1);"
     " load: one-minute load average; busy: % of those cores other processes kept busy",
     "ratio = Tambrel / anchor, both from the same runs; every figure is lower-is-better,"
