@@ -135,8 +135,9 @@ void FrameClock::frame() {
     };
     std::vector<PacedTimer*> due;
     std::copy_if(paced_.begin(), paced_.end(), std::back_inserter(due), isDue);
-    std::stable_sort(due.begin(), due.end(),
-                     [](const PacedTimer* a, const PacedTimer* b) { return a->d->due < b->d->due; });
+    std::stable_sort(due.begin(), due.end(), [](const PacedTimer* a, const PacedTimer* b) {
+        return a->d->due < b->d->due;
+    });
     // A handler may stop, restart or delete any of them, or let a nested tick
     // in: each is looked at again just before it fires.
     std::vector<QPointer<PacedTimer>> order(due.begin(), due.end());
