@@ -100,10 +100,15 @@ void PageView::changeEvent(QEvent* event) {
 void PageView::setAnimating(bool running) {
     running_ = running;
     for (auto& [url, animation] : movies_) {
-        if (!running)
+        if (!running) {
             animation->nextFrame.stop();
-        else if (!animation->nextFrame.isActive())
+        } else if (!animation->nextFrame.isActive()) {
+            if (animation->ended) {
+                animation->ended = false;
+                animation->movie->jumpToFrame(0);
+            }
             animation->nextFrame.start(animation->movie->nextFrameDelay());
+        }
     }
 }
 
@@ -116,6 +121,7 @@ bool PageView::isAnimating() const {
 // image says, and an image whose loops are played out stands at its end.
 void PageView::step(Animation& animation) {
     if (!animation.movie->jumpToNextFrame()) {
+        animation.ended = true;
         animation.nextFrame.stop();
         return;
     }

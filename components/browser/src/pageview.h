@@ -53,6 +53,8 @@ private:
         std::unique_ptr<QMovie> movie;
         // Due when the frame now shown has had its delay.
         formsrt::PacedTimer nextFrame;
+        // Its loops are played out: shown again, it starts from its first frame.
+        bool ended = false;
     };
     void step(Animation& animation);
     std::map<QUrl, std::unique_ptr<Animation>> movies_;

@@ -75,17 +75,19 @@ TEST_P(PacedTimerRides, OnTheTicksOfATimerAtTheResolutionOnly) {
     for (std::size_t i = 0; i < heard.wakes.size(); ++i) {
         EXPECT_EQ(among(ticks, heard.wakes[i]), c.rides) << "timeout " << i;
         // Never before its due time: the k-th one interval after the one before.
-        EXPECT_GE(heard.nanoseconds[i], qint64(i + 1) * c.pacedInterval * 1000000) << "timeout " << i;
+        EXPECT_GE(heard.nanoseconds[i], qint64(i + 1) * c.pacedInterval * 1000000)
+            << "timeout " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, PacedTimerRides,
-    testing::Values(RideCase{"TickOf1ms", 1, 50, true}, RideCase{"TickOf16ms", 16, 50, true},
-                    RideCase{"TickOf17ms", 17, 50, false}, RideCase{"NoTicks", 0, 50, false},
-                    RideCase{"IntervalOfOneTick", 1, 16, true},
-                    RideCase{"IntervalBelowATick", 1, 10, false}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, PacedTimerRides,
+                         testing::Values(RideCase{"TickOf1ms", 1, 50, true},
+                                         RideCase{"TickOf16ms", 16, 50, true},
+                                         RideCase{"TickOf17ms", 17, 50, false},
+                                         RideCase{"NoTicks", 0, 50, false},
+                                         RideCase{"IntervalOfOneTick", 1, 16, true},
+                                         RideCase{"IntervalBelowATick", 1, 10, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // It rides while the ticks run, goes back to its own timer when they stop
 // and rides again when they start again, keeping its timeouts coming.
