@@ -22,6 +22,16 @@ namespace {
 
 constexpr int kPatience = 30000;
 
+// A page in `folder` that shows the one image `image` of that folder.
+QString pageShowing(const QTemporaryDir& folder, const char* image) {
+    QFile page(folder.filePath(QStringLiteral("page.html")));
+    EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QStringLiteral("<html><body><img src=\"%1\"></body></html>")
+                   .arg(QLatin1String(image))
+                   .toUtf8());
+    return page.fileName();
+}
+
 TEST(Animation, ShownPageMoves) {
     PageHost host;
     ASSERT_EQ(host.browser.navigate(PageHost::builtPage()), BrowserError::None);
@@ -141,13 +151,8 @@ TEST(Animation, AnImageThatPlaysOnceStopsAtItsEndAndStartsAgainWhenShownAgain) {
     once.write(gif);
     once.close();
     ASSERT_EQ(QImageReader(once.fileName()).loopCount(), 0);
-    QFile page(folder.filePath(QStringLiteral("page.html")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(R"(<html><body><img src="once.gif"></body></html>)");
-    page.close();
-
     PageHost host;
-    ASSERT_EQ(host.browser.navigate(page.fileName()), BrowserError::None);
+    ASSERT_EQ(host.browser.navigate(pageShowing(folder, "once.gif")), BrowserError::None);
     ASSERT_TRUE(host.browser.isAnimating());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.browser.isAnimating(); }, kPatience));
     const QImage end = host.shown();
@@ -162,12 +167,8 @@ TEST(Animation, StillImageDoesNotAnimate) {
     QImage still(20, 20, QImage::Format_RGB32);
     still.fill(Qt::blue);
     ASSERT_TRUE(still.save(folder.filePath("still.png")));
-    QFile page(folder.filePath("page.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(R"(<html><body><img src="still.png"></body></html>)");
-    page.close();
     PageHost host;
-    ASSERT_EQ(host.browser.navigate(page.fileName()), BrowserError::None);
+    ASSERT_EQ(host.browser.navigate(pageShowing(folder, "still.png")), BrowserError::None);
     EXPECT_FALSE(host.browser.isAnimating());
 }
 
