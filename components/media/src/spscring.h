@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace tambrel::media {
 
@@ -34,6 +35,17 @@ public:
         copyIn(head & mask_, src, count);
         head_.store(head + count, std::memory_order_release);
         return count;
+    }
+
+    // The free space from the head up to the ring's end (or the tail), for
+    // the producer to fill in place and then hand over with commit(): what
+    // it decodes lands in the ring without a second copy.
+    std::span<float> writeSpan() {
+        const std::size_t at = head_.load(std::memory_order_relaxed) & mask_;
+        return {data_.get() + at, std::min(writable(), capacity_ - at)};
+    }
+    void commit(std::size_t count) {
+        head_.store(head_.load(std::memory_order_relaxed) + count, std::memory_order_release);
     }
 
     std::size_t read(float* dst, std::size_t count) {
