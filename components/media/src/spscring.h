@@ -56,6 +56,16 @@ public:
         return count;
     }
 
+    // The samples from the tail up to the ring's end (or the head), for the
+    // consumer to read in place and then let go with consume().
+    std::span<const float> readSpan() const {
+        const std::size_t at = tail_.load(std::memory_order_relaxed) & mask_;
+        return {data_.get() + at, std::min(readable(), capacity_ - at)};
+    }
+    void consume(std::size_t count) {
+        tail_.store(tail_.load(std::memory_order_relaxed) + count, std::memory_order_release);
+    }
+
     void reset() {
         head_.store(0, std::memory_order_relaxed);
         tail_.store(0, std::memory_order_relaxed);

@@ -296,7 +296,7 @@ MediaError WaveDevice::open(const QString& path) {
     d->buffer = std::make_unique<PlaybackBuffer>(
         std::max(std::min(ringSamples(AudioOutput::ringLength().count()), kMaxRingSamples),
                  ringSamples(kMinRingMilliseconds)),
-        d->format().channels);
+        d->format().channels, d->format().sixteenBit);
     d->buffer->volume.store(float(d->volume), std::memory_order_relaxed);
     d->chunk.assign(std::size_t(kChunkFrames) * std::size_t(d->format().channels), 0.0f);
     d->base = 0;

@@ -63,10 +63,10 @@ struct WaveReader::Private {
     Tags tags;
     std::int64_t frame = 0;
     bool failed = false;
-    // 16-bit PCM, the commonest encoding, is read as stored and widened
-    // here: libsndfile's own widening to float costs about nine instructions
-    // a sample, this one about one, to the same values (s / 32768).
-    bool pcm16 = false;
+    // 16-bit PCM (format.sixteenBit), the commonest encoding, is read as
+    // stored and widened here: libsndfile's own widening to float costs
+    // about nine instructions a sample, this one about one, to the same
+    // values (s / 32768).
     std::vector<std::int16_t> stored;
 
     void closeFile() {
@@ -288,12 +288,12 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     d->file = file;
     d->info = sfinfo;
     d->format = {sfinfo.samplerate, sfinfo.channels, sfinfo.frames,
-                 sfinfo.channels * int(sizeof(float))};
+                 sfinfo.channels * int(sizeof(float)),
+                 (sfinfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16};
     d->tags = readTags(file);
     d->frame = 0;
     d->failed = false;
-    d->pcm16 = (sfinfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
-    if (d->pcm16)
+    if (d->format.sixteenBit)
         d->stored.assign(std::size_t(kStoredFrames) * std::size_t(sfinfo.channels), 0);
     return MediaError::None;
 }
@@ -305,7 +305,6 @@ void WaveReader::close() {
     d->tags = {};
     d->frame = 0;
     d->failed = false;
-    d->pcm16 = false;
     d->stored = {};
 }
 
@@ -334,8 +333,8 @@ std::int64_t WaveReader::read(float* out, std::int64_t frames) {
     if (frames <= 0 || !d->file)
         return 0;
     const std::int64_t got =
-        d->pcm16 ? readPcm16(d->file, d->format.channels, d->stored, out, frames)
-                 : std::max<sf_count_t>(sndfile().readfFloat(d->file, out, frames), 0);
+        d->format.sixteenBit ? readPcm16(d->file, d->format.channels, d->stored, out, frames)
+                             : std::max<sf_count_t>(sndfile().readfFloat(d->file, out, frames), 0);
     d->frame += got;
     // The header promised more: the file shrank or a read failed.
     if (got < frames)
