@@ -132,13 +132,12 @@ constexpr pa_usec_t kStartUsec = 50'000;
 // the rest is handed on this much later.
 constexpr pa_usec_t kRetryUsec = 50'000;
 
-// Samples of 16-bit PCM back to the integers they were (exactly, each being
-// k / 32768), in blocks of constant length the compiler vectorises.
+// Samples of 16-bit PCM back to the integers they were: each is k / 32768
+// with k a 16-bit integer, so the product is k exactly and needs no clamp.
+// In blocks of constant length, which the compiler vectorises.
 void narrow(const float* in, std::size_t count, std::int16_t* out) {
     constexpr std::size_t kBlock = 16;
-    const auto one = [](float s) {
-        return std::int16_t(std::clamp(s * 32768.0f, -32768.0f, 32767.0f));
-    };
+    const auto one = [](float s) { return std::int16_t(std::int32_t(s * 32768.0f)); };
     std::size_t i = 0;
     for (; i + kBlock <= count; i += kBlock) {
         for (std::size_t j = 0; j < kBlock; ++j)
