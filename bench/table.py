@@ -70,7 +70,7 @@ ROWS = [
      [("songs_mib", "TambrelMM 1st song", "after 1st")]),
     ("device", "play_cpu", "CPU playing 60 s file, device [4]", "% core", "device",
      peers("play_cpu", DEVICE_SDL + DEVICES)),
-    ("device", "play_cpu_sound", "  the sound server meanwhile [7]", "% core", "device",
+    ("device", "play_cpu_sound", "  the sound server meanwhile [8]", "% core", "device",
      peers("play_cpu_sound", DEVICE_SDL + DEVICES + PLAYERS
            + [("TambrelMM", "TambrelMM, the player")])),
     ("device", "play_peak_mib", "peak memory playing, device", "MiB", "device",
@@ -120,7 +120,7 @@ FOOTNOTES = [
     "[6] user instructions (callgrind, X11, the player's display settings): TambrelMM a"
     " marquee tick of bench_player_display --steps 300 (and a clock reading every third),"
     " the title-moving window a frame of bench_player_ticker --frames 300",
-    "[7] the sound server's CPU for one stream of the same 16-bit 44.1 kHz tone: the"
+    "[8] the sound server's CPU for one stream of the same 16-bit 44.1 kHz tone: the"
     " device's (60-s file) beside the devices' and, from the play figures of the same"
     " bench run, the desktop players' and the player's (10-min file)",
     "cores: all, or 0,1 (the whole benchmark, servers included, pinned with taskset -c 0,1);"
