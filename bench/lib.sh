@@ -224,22 +224,25 @@ cpu_ns() {
     for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done | awk '{s += $1} END {printf "%.0f", s}'
 }
 rss_mib() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
-# For each thread of a process: its id, its name, and the times it was put
-# on a core (each a wake-up, or a thread preempted and resumed).
-thread_runs() {
-    { grep -H '' /proc/"$1"/task/*/comm /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{
+# For each thread of a process: its id, its name, and the times it slept
+# and was woken (voluntary context switches). A thread preempted and
+# resumed woke nothing: on a loaded machine those would count the load.
+thread_wakes() {
+    { grep -H '' /proc/"$1"/task/*/comm /proc/"$1"/task/*/status 2>/dev/null || true; } |
+        awk '{
         i = index($0, ":"); split(substr($0, 1, i - 1), f, "/"); line = substr($0, i + 1)
-        if (f[6] == "comm") { gsub(/ /, "_", line); name[f[5]] = line } else { split(line, v, " "); runs[f[5]] = v[3] }
-    } END { for (t in runs) print t, (t in name ? name[t] : "?"), runs[t] }'
+        if (f[6] == "comm") { gsub(/ /, "_", line); name[f[5]] = line }
+        else if (line ~ /^voluntary_ctxt_switches:/) { split(line, v, /[ \t]+/); wakes[f[5]] = v[2] }
+    } END { for (t in wakes) print t, (t in name ? name[t] : "?"), wakes[t] }'
 }
 # wakeups PID SECONDS: wake-ups a second of the process's threads over
 # SECONDS; each thread that woke goes to $bench_work/woken.
 wakeups() {
     local t0
-    thread_runs "$1" >"$bench_work/runs.before"
+    thread_wakes "$1" >"$bench_work/runs.before"
     t0=$(now_us)
     sleep "$2"
-    thread_runs "$1" >"$bench_work/runs.after"
+    thread_wakes "$1" >"$bench_work/runs.after"
     kill -0 "$1" 2>/dev/null || return 1
     awk -v t=$(($(now_us) - t0)) -v out="$bench_work/woken" 'NR == FNR { before[$1] = $3; next }
         { n = $3 - before[$1]; total += n; if (n > 0) by[$2] += n }

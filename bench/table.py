@@ -52,6 +52,10 @@ ROWS = [
      [("play_cpu", "TambrelMM", "shown")]),
     ("play", "frame_instructions", "  instructions a marquee frame [6]", "instr", "TambrelMM",
      peers("frame_instructions", [TICKER])),
+    ("play", "play_frames", "  frames shown a second [7]", "1/s", "TambrelMM",
+     peers("play_frames", SKINNED + [TICKER])),
+    ("play", "frame_us", "  player + X CPU a frame shown [7]", "us", "TambrelMM",
+     peers("frame_us", SKINNED + [TICKER])),
     ("play", "play_mib", "memory playing, RSS", "MiB", "TambrelMM", peers("play_mib", PLAYERS)),
     ("play", "first_audio", "play -> first sound, player [2]", "ms", "TambrelMM",
      peers("first_audio", PLAYERS)),
@@ -70,8 +74,9 @@ ROWS = [
      [("songs_mib", "TambrelMM 1st song", "after 1st")]),
     ("device", "play_cpu", "CPU playing 60 s file, device [4]", "% core", "device",
      peers("play_cpu", DEVICE_SDL + DEVICES)),
-    ("device", "play_cpu_sound", "  the sound server meanwhile", "% core", "device",
-     peers("play_cpu_sound", DEVICE_SDL + DEVICES)),
+    ("device", "play_cpu_sound", "  the sound server meanwhile [8]", "% core", "device",
+     peers("play_cpu_sound", DEVICE_SDL + DEVICES + PLAYERS
+           + [("TambrelMM", "TambrelMM, the player")])),
     ("device", "play_peak_mib", "peak memory playing, device", "MiB", "device",
      peers("play_peak_mib", DEVICES)),
     ("device", "first_audio", "play -> first sound, device [5]", "ms", "device",
@@ -119,6 +124,12 @@ FOOTNOTES = [
     "[6] user instructions (callgrind, X11, the player's display settings): TambrelMM a"
     " marquee tick of bench_player_display --steps 300 (and a clock reading every third),"
     " the title-moving window a frame of bench_player_ticker --frames 300",
+    "[7] frames: each change of the window's contents the X server reports (DAMAGE,"
+    " bench/player/frames.py) over the stretch of [1]; a frame's cost: the player's and the"
+    " X server's CPU over that stretch divided by the frames",
+    "[8] the sound server's CPU for one stream of the same 16-bit 44.1 kHz tone: the"
+    " device's (60-s file) beside the devices' and, from the play figures of the same"
+    " bench run, the desktop players' and the player's (10-min file)",
     "cores: all, or 0,1 (the whole benchmark, servers included, pinned with taskset -c 0,1);"
     " load: one-minute load average; busy: % of those cores other processes kept busy",
     "ratio = Tambrel / anchor, both from the same runs; every figure is lower-is-better,"

@@ -1,4 +1,5 @@
 #include "subpixeltext.h"
+#include "shiftedimages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -9,7 +10,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWindow>
-#include <deque>
 
 #include <formsrt/core/units.h>
 #include <formsrt/forms/container.h>
@@ -27,6 +27,18 @@ QPointF fraction(const formsrt::TextBox& box) {
     const double x = box.left() / twipsPerPixelX();
     const double y = box.top() / twipsPerPixelY();
     return {x - twipsToPixelsX(box.left()), y - twipsToPixelsY(box.top())};
+}
+
+// Where a text was and where it is now: a move along a row or a column by
+// less than the text's size covers one rectangle, which needs no union.
+QRegion between(const QRect& was, const QRect& now) {
+    const bool inRow = was.top() == now.top() && was.height() == now.height() &&
+                       was.left() <= now.right() + 1 && now.left() <= was.right() + 1;
+    const bool inColumn = was.left() == now.left() && was.width() == now.width() &&
+                          was.top() <= now.bottom() + 1 && now.top() <= was.bottom() + 1;
+    if (inRow || inColumn)
+        return was | now;
+    return QRegion(was) + now;
 }
 
 }  // namespace
@@ -56,13 +68,7 @@ struct SubpixelText::Private {
     // of the part of the box that shows (counted from the rendered part's).
     // A step of a fixed size comes back to the same few fractions, so most
     // paints only copy one of these.
-    struct Placed {
-        QPointF shift;
-        int shownFrom;
-        QImage image;
-    };
-    static constexpr std::size_t kPlacedKept = 4;
-    std::deque<Placed> placed;
+    ShiftedImages placed;
 
     void restyle() {
         stale = true;
@@ -76,12 +82,12 @@ struct SubpixelText::Private {
     // update, does not skip a region outside the surface); a window that is
     // not on the screen gets its surface repainted once it is again.
     void moveTo(const QRect& now) {
-        const QRegion dirty = (QRegion(shown) + now) & surface->rect();
+        const QRegion dirty = between(shown, now) & surface->rect();
         shown = now;
         if (!box->visible() || dirty.isEmpty())
             return;
-        const auto over = [this, &dirty](QPainter& painter, const QRegion& visible) {
-            draw(painter, dirty, visible);
+        const auto over = [this, &dirty](QPainter& painter, const QRegion& drawn) {
+            draw(painter, dirty, drawn);
         };
         if (container->drawNow(dirty, now, over))
             return;
@@ -149,47 +155,9 @@ struct SubpixelText::Private {
         stale = false;
     }
 
-    const QImage& place(const QPointF& shift, int shownFrom) {
-        for (const Placed& p : placed) {
-            if (p.shift == shift && p.shownFrom == shownFrom)
-                return p.image;
-        }
-        // The oldest one's pixels are drawn over: while the text leaves on
-        // the left, every tick asks for a new one.
-        QImage image;
-        if (placed.size() == kPlacedKept) {
-            image = std::move(placed.back().image);
-            placed.pop_back();
-        }
-        // On the box's own background, which the text would be drawn over
-        // anyway: an opaque image is copied to the screen, not blended.
-        if (image.size() != rendered.size())
-            image = QImage(rendered.size(), QImage::Format_RGB32);
-        image.setDevicePixelRatio(rendered.devicePixelRatio());
-        image.fill(background());
-        QPainter painter(&image);
-        // The filter steps across each row from the clip's left edge, so the
-        // clip always starts where the part that shows does: the pixels then
-        // never depend on which part of the surface a paint asked for.
-        painter.setClipRect(QRect(shownFrom, 0, image.width(), image.height()));
-        // The raster engine rounds a pure translation to whole pixels; a
-        // scale a hair off 1 (3e-5 px over 300 px) takes it to the bilinear
-        // path, which is what places the text between pixels. The rendered
-        // part is placed as it lies in the whole box, so its pixels are those
-        // the whole box's image would give there.
-        constexpr qreal kNotQuiteOne = 1.0000001;
-        const QPoint from = renderedPart.topLeft();
-        painter.setTransform(QTransform(kNotQuiteOne, 0, 0, kNotQuiteOne, shift.x() - from.x(),
-                                        shift.y() - from.y()));
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QPointF(from), rendered);
-        painter.end();
-        placed.push_front({shift, shownFrom, std::move(image)});
-        return placed.front().image;
-    }
-
     // Over what the surface drew in asked, as a widget of the box's would:
-    // the text on its background.
+    // the text on its background. visible is what shows of the surface, or
+    // at least of the part of it where the box is.
     void draw(QPainter& painter, const QRegion& asked, const QRegion& visible) {
         if (!box->visible() || !asked.intersects(shown))
             return;
@@ -206,8 +174,10 @@ struct SubpixelText::Private {
         if (stale || renderedBox != shown.size() || rendered.devicePixelRatio() != ratio ||
             renderedWrap != edit->lineWrapColumnOrWidth() || !renderedPart.contains(needed))
             render(box->widgetHoldsText() ? whole : partFor(part, whole), shown.size(), ratio);
-        const QImage& image = place(fraction(*box), part.left() - renderedPart.left());
-        painter.drawImage(shown.topLeft() + renderedPart.topLeft(), image);
+        const QPoint from = renderedPart.topLeft();
+        painter.drawImage(shown.topLeft() + from,
+                          placed.get(rendered, fraction(*box), part.left() - from.x(),
+                                     part.right() + 1 - from.x(), background(), from));
     }
 
     // A click into the text gives the box the focus, as a click into its

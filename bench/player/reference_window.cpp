@@ -1,7 +1,7 @@
 // The reference for the player's launch and exit: a Qt window of the
 // player's size with the same kinds of parts (a menu bar whose File menu has
 // About and Exit, one label, one button with a picture), shown and left
-// alone. File, Exit quits.
+// alone. File, Exit quits. It runs with the player's Qt platform settings.
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "platform_settings.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ const char* const kPicture[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    usePlayerPlatformSettings();
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Reference"));

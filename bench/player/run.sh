@@ -9,7 +9,9 @@
 #           and the sound server in the same stretch (for the player: marquee,
 #           status updates and the animation page together, SDL's PulseAudio
 #           output), and of a bare window only moving a title as the marquee
-#           does (the floor of any display at the marquee's rate); memory;
+#           does (the floor of any display at the marquee's rate); the
+#           frames each shows a second and the CPU of it and the X server a
+#           frame; memory;
 #           play -> first sound; the player's CPU minimised beside shown;
 #           wake-ups while paused and after Stop; Play
 #           after Pause and after Stop -> first sound; File, Exit after
@@ -121,7 +123,9 @@ play_cpu() {
     local me x snd
     capture_stop
     keepalive_stop
+    count_frames
     read -r me x snd < <(cpu_shares "$seconds" $pid "$bench_xvfb" "$bench_pulse")
+    frame_cost "$1" "$me" "$x"
     keepalive_start
     # Still playing: sound at once, nothing done.
     sound_ms "$w/still" true
@@ -131,6 +135,26 @@ play_cpu() {
     sample play_cpu_sound "$1" "$snd"
     sample play_cpu_all "$1" "$(awk -v a="$me" -v b="$x" -v c="$snd" 'BEGIN {printf "%.3f", a + b + c}')"
     sample play_mib "$1" "$(rss_mib $pid)"
+}
+
+# count_frames: starts counting, over the next $seconds, the frames the
+# windows of $pid show (frames.py); frame_cost WHO ME X, after that stretch,
+# emits the frames a second and the CPU of the player (ME) and the X server
+# (X), in % of a core over the stretch, a frame.
+count_frames() {
+    # shellcheck disable=SC2046
+    python3 "$(dirname "$0")/frames.py" "$seconds" $(xdotool search --onlyvisible --pid "$pid") \
+        >"$w/frames" 2>>"$w/frames.log" &
+    frames_pid=$!
+}
+frame_cost() {
+    local frames=0
+    if wait "$frames_pid"; then read -r frames <"$w/frames" || frames=0; fi
+    frames=${frames:-0}
+    sample play_frames "$1" "$(awk -v f="$frames" -v s="$seconds" 'BEGIN {printf "%.1f", f / s}')"
+    [ "$frames" -gt 0 ] || return 0
+    sample frame_us "$1" "$(awk -v a="$2" -v b="$3" -v f="$frames" -v s="$seconds" \
+        'BEGIN {printf "%.1f", (a + b) / 100 * s * 1e6 / f}')"
 }
 
 # hidden_cpu: the player's CPU over the next $seconds with its window taken
@@ -272,7 +296,9 @@ if wanted play; then
         launch ticker
         shown ticker
         sleep 1
+        count_frames
         read -r me x < <(cpu_shares "$seconds" $pid "$bench_xvfb")
+        frame_cost ticker "$me" "$x"
         sample play_cpu ticker "$me"
         sample play_cpu_x ticker "$x"
         quit

@@ -6,6 +6,7 @@
 # objects mapped then, and its memory two seconds later (RSS, its anonymous
 # part, and the mappings that hold most). The profiles stay in PROFILES (a
 # new folder when not given), for callgrind_annotate.
+# The last line gives the player's count over the reference window's.
 # Usage: bench/player/startup.sh [build-dir [PROFILES]]   (valgrind, Xvfb, xdotool).
 set -euo pipefail
 # shellcheck source=SCRIPTDIR/../lib.sh
@@ -38,6 +39,7 @@ for subject in TambrelMM:TambrelMM reference:bench_player_reference bare:bench_p
     sleep 0.5
     stop_pids $pid
     instructions=$(awk '/^summary:/ {print $2; exit}' "$profiles/callgrind.$who.1")
+    declare "instructions_$who=$instructions"
     start
     shown=$(awk '$6 ~ /\.so/ {print $6}' /proc/$pid/maps | sort -u | wc -l)
     sleep 2
@@ -49,4 +51,7 @@ for subject in TambrelMM:TambrelMM reference:bench_player_reference bare:bench_p
          END {for (n in rss) printf "  %6d KiB %s\n", rss[n], n}' /proc/$pid/smaps | sort -rn | head -8
     stop_pids $pid
 done
+# shellcheck disable=SC2154
+awk -v p="$instructions_TambrelMM" -v r="$instructions_reference" \
+    'BEGIN {printf "TambrelMM / reference: %.3f\n", p / r}'
 say "profiles in $profiles (callgrind_annotate --inclusive=yes $profiles/callgrind.TambrelMM.1)"

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform_settings.h"
+
 namespace {
 
 class Strip : public QWidget {
@@ -60,12 +62,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The player's own settings (Wave/main.cpp): frames over the display
-    // connection, Qt's own event dispatcher.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
+    usePlayerPlatformSettings();
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Ticker"));

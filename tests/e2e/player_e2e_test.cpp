@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "disk_output.h"
@@ -651,13 +652,17 @@ protected:
         ASSERT_TRUE(waitFor([&] { return QFile::exists(runtime.filePath("tambrel-test")); }))
             << "weston did not start: " << weston.readAll().toStdString();
         QThread::msleep(1000);  // its desktop: background and panel
-        // Until the compositor has taken a motion of the X pointer, a click
-        // lands where its own pointer was, whatever the X pointer says (on a
-        // loaded machine, the first motions can go unseen): the test goes on
-        // once the pointer is drawn where it was moved to.
+        // Now and then the compositor does not take the X pointer's motions
+        // until the pointer has been to the screen's corners, and a click
+        // then lands where its own pointer last was (the panel's launcher):
+        // the test goes on once the pointer is drawn where it was moved to.
         const QRect spot(700, 500, 32, 32);
         ASSERT_TRUE(waitFor([&] {
-            xdotool({"mousemove", "300", "300"});
+            for (const auto& [x, y] :
+                 {std::pair{0, 0}, std::pair{1023, 767}, std::pair{300, 300}}) {
+                xdotool({"mousemove", QString::number(x), QString::number(y)});
+                QThread::msleep(300);
+            }
             const QImage away = screenshot("wayland-pointer").copy(spot);
             xdotool({"mousemove", QString::number(spot.x()), QString::number(spot.y())});
             return screenshot("wayland-pointer").copy(spot) != away;

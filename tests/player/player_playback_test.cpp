@@ -2,6 +2,7 @@
 // duration and elapsed time, the position bar; and halting again.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -14,6 +15,7 @@
 #include <tambrel/browser/webbrowser.h>
 #include <zykScroller/ids.h>
 #include "playerwindow.h"
+#include "timerwakes.h"
 
 using namespace tambrel::test;
 using formsrt::Variant;
@@ -141,6 +143,51 @@ TEST_F(PlayerPlayback, PauseTogglesAndTheDisplayStays) {
     EXPECT_TRUE(marqueeShown());
     EXPECT_TRUE(f.ui.Picture1->widget()->isVisible());
     EXPECT_FALSE(f.ui.lblTitle->widget()->isVisible());
+}
+
+// Paused, the marquee scrolls on and wakes the player once a tick; the
+// status notices and the page's frames come in those wake-ups, nothing wakes
+// on its own, and the notices keep their rate. After Stop the notices wake
+// on their own again.
+TEST_F(PlayerPlayback, PausedOnlyTheMarqueesTicksWakeThePlayer) {
+    auto& f = p.form;
+    play();
+    ASSERT_TRUE(waitUntil([&] { return f.ui.WebBrowser1->isAnimating(); }));
+    QTest::mouseClick(barButton(f, "pauseButton"), Qt::LeftButton);
+    ASSERT_EQ(f.ui.MMControl1->mode(), DeviceMode::Paused);
+    ASSERT_TRUE(f.ui.WebBrowser1->isAnimating());
+    // What the click itself set off is over by then.
+    QTest::qWait(100);
+    std::vector<Wake> notices;
+    const QObject* marquee = nullptr;
+    {
+        TimerWakes wakes;
+        const auto connection =
+            QObject::connect(f.ui.MMControl1, &tambrel::media::MMControl::statusUpdate,
+                             [&] { notices.push_back(wakes.now()); });
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(waitUntil([&] { return notices.size() >= 12; }));
+        const qint64 elapsed = clock.elapsed();
+        QObject::disconnect(connection);
+        ASSERT_EQ(wakes.byTimer().size(), 1u) << "timers of their own woke the player";
+        marquee = wakes.byTimer().begin()->first;
+        for (const Wake& notice : notices)
+            EXPECT_EQ(notice.timer, marquee);
+        // Never sooner than every 50 ms.
+        EXPECT_GE(elapsed, 11 * 50);
+    }
+    QTest::mouseClick(barButton(f, "stopButton"), Qt::LeftButton);
+    ASSERT_FALSE(f.ui.lblScroll1->property(zd::kScrolling).toBool());
+    TimerWakes wakes;
+    notices.clear();
+    QObject::connect(f.ui.MMControl1, &tambrel::media::MMControl::statusUpdate,
+                     [&] { notices.push_back(wakes.now()); });
+    ASSERT_TRUE(waitUntil([&] { return notices.size() >= 3; }));
+    for (const Wake& notice : notices) {
+        EXPECT_NE(notice.number, 0) << "a notice outside a timer's wake-up";
+        EXPECT_NE(notice.timer, marquee);
+    }
 }
 
 TEST_F(PlayerPlayback, SongPlayedToItsEndTakesTheDisplayDown) {

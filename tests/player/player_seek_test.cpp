@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -34,8 +35,10 @@ protected:
     // How much of the song lies before the device's position.
     double played() {
         const auto& wave = device().transport().device();
-        return double(wave.position(TimeFormat::Milliseconds)) /
-               double(wave.length(TimeFormat::Milliseconds));
+        return double(wave.position(TimeFormat::Milliseconds)) / songMilliseconds();
+    }
+    double songMilliseconds() {
+        return double(device().transport().device().length(TimeFormat::Milliseconds));
     }
     // What the style draws the bar from, as it stands.
     QStyleOptionSlider look() {
@@ -164,8 +167,16 @@ TEST_F(PositionBar, ADraggedThumbMovesTheSongAndIsNotFoughtOver) {
     ASSERT_TRUE(bar()->isSliderDown());
     const QPoint to = troughAt(0.5);
     for (int x = grip.x(); x < to.x(); x += 8) {
+        QElapsedTimer sinceMove;
+        sinceMove.start();
         mouse(QEvent::MouseMove, {x, to.y()}, Qt::LeftButton);
-        EXPECT_NEAR(played(), bar()->value() / 100.0, 0.01) << "at " << x;
+        // The song plays on from where the thumb put it, by no more than the
+        // time since (a loaded machine's moments included).
+        const double at = played();
+        const double share = bar()->value() / 100.0;
+        const double since = double(sinceMove.elapsed()) / double(songMilliseconds());
+        EXPECT_GE(at, share - 0.01) << "at " << x;
+        EXPECT_LE(at, share + since + 0.01) << "at " << x;
     }
     mouse(QEvent::MouseMove, to, Qt::LeftButton);
     const int held = bar()->value();

@@ -165,6 +165,42 @@ TEST_F(Drawing, AHostsSeeThroughWidgetOverTheTextStaysOnTop) {
     }
 }
 
+TEST_F(Drawing, AHostsOpaqueWidgetOverTheTextStaysOnTop) {
+    // A solid widget of the host's above part of the text: the tick draws
+    // the rest of the text and leaves the widget's pixels alone.
+    class Solid : public QWidget {
+    public:
+        explicit Solid(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
+    };
+    OleControlSite& site = shown(zyk::ids::zykScrollLeft);
+    FocusElsewhere elsewhere(form);
+    credits(site).setLeft(300);
+    Solid solid(form.surface());
+    const QRect text = pixels(site);
+    const QPoint onForm = instance(site).surface()->mapTo(form.surface(), text.topLeft());
+    solid.setGeometry(onForm.x() + 10, onForm.y() - 2, 30, text.height() + 4);
+    solid.show();
+    solid.raise();
+    screen();
+    QWidget* window = form.surface()->window();
+    for (int tick = 0; tick < 3; ++tick) {
+        PaintWatch paints;
+        emit timer(site).tick();
+        const QImage afterTick = window->screen()->grabWindow(window->winId()).toImage();
+        EXPECT_TRUE(paints.painted.empty()) << "tick " << tick << ": not drawn straight";
+        const QImage covered =
+            afterTick.copy(QRect(solid.mapTo(window, QPoint(0, 0)), solid.size()));
+        QImage magenta(covered.size(), covered.format());
+        magenta.fill(Qt::magenta);
+        EXPECT_EQ(covered, magenta) << "tick " << tick << ": drawn over the widget";
+        window->repaint();
+        EXPECT_EQ(screen(), afterTick) << "tick " << tick;
+    }
+}
+
 TEST_F(Drawing, ThePlayersTitleLooksAsARepaintDrawsItOnEveryTickOfAPass) {
     // The player's own instance, a whole pass of its title: each tick's
     // pixels as the tick drew them, against the control painted whole.

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 #include <formsrt/forms/drawnow.h>
 
@@ -98,20 +99,33 @@ void PageView::changeEvent(QEvent* event) {
 
 void PageView::setAnimating(bool running) {
     running_ = running;
-    for (auto& [url, movie] : movies_) {
-        if (running)
-            movie->start();
-        else
-            movie->setPaused(true);
+    for (auto& [url, animation] : movies_) {
+        if (!running) {
+            animation->nextFrame.stop();
+        } else if (!animation->nextFrame.isActive()) {
+            if (animation->ended) {
+                animation->ended = false;
+                animation->movie->jumpToFrame(0);
+            }
+            animation->nextFrame.start(animation->movie->nextFrameDelay());
+        }
     }
 }
 
 bool PageView::isAnimating() const {
-    for (const auto& [url, movie] : movies_) {
-        if (movie->state() == QMovie::Running)
-            return true;
+    return std::any_of(movies_.begin(), movies_.end(),
+                       [](const auto& entry) { return entry.second->nextFrame.isActive(); });
+}
+
+// The movie stays stopped: it goes on one frame at a time, looping as the
+// image says, and an image whose loops are played out stands at its end.
+void PageView::step(Animation& animation) {
+    if (!animation.movie->jumpToNextFrame()) {
+        animation.ended = true;
+        animation.nextFrame.stop();
+        return;
     }
-    return false;
+    animation.nextFrame.setInterval(animation.movie->nextFrameDelay());
 }
 
 QVariant PageView::loadResource(int type, const QUrl& name) {
@@ -122,7 +136,7 @@ QVariant PageView::loadResource(int type, const QUrl& name) {
         return QTextBrowser::loadResource(type, url);
 
     if (const auto known = movies_.find(url); known != movies_.end())
-        return known->second->currentPixmap();
+        return known->second->movie->currentPixmap();
     const QString file = url.toLocalFile();
     QImageReader reader(file);
     if (!reader.supportsAnimation() || reader.imageCount() == 1)
@@ -143,9 +157,14 @@ QVariant PageView::loadResource(int type, const QUrl& name) {
         Qt::QueuedConnection);
     raw->jumpToFrame(0);
     const QPixmap first = raw->currentPixmap();
-    movies_.emplace(url, std::move(movie));
+    auto animation = std::make_unique<Animation>();
+    animation->movie = std::move(movie);
+    Animation* stepped = animation.get();
+    connect(&animation->nextFrame, &formsrt::PacedTimer::timeout, raw,
+            [this, stepped] { step(*stepped); });
+    movies_.emplace(url, std::move(animation));
     if (running_)
-        raw->start();
+        stepped->nextFrame.start(raw->nextFrameDelay());
     return first;
 }
 

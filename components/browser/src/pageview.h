@@ -6,12 +6,16 @@
 #include <map>
 #include <memory>
 
+#include <formsrt/forms/pacedtimer.h>
+
 namespace tambrel::browser {
 
 // The view of one page. It loads the page's resources from local files only
 // and animates its animated images: Qt's rich-text view shows only the first
-// frame of a GIF, so each animated image runs in a QMovie that hands every
-// frame to the document under the image's absolute URL.
+// frame of a GIF, so each animated image is a QMovie that hands every frame
+// to the document under the image's absolute URL. Its frames are stepped by
+// the run time's paced timer, not the movie's own, so that they come on the
+// ticks of another animation of the program when one runs.
 class PageView : public QTextBrowser {
     Q_OBJECT
 
@@ -45,7 +49,15 @@ private:
     const QImage& shot(const QUrl& url, int frame, const QRect& rect, QImage::Format format);
     void fitMessageToVisiblePart();
 
-    std::map<QUrl, std::unique_ptr<QMovie>> movies_;
+    struct Animation {
+        std::unique_ptr<QMovie> movie;
+        // Due when the frame now shown has had its delay.
+        formsrt::PacedTimer nextFrame;
+        // Its loops are played out: shown again, it starts from its first frame.
+        bool ended = false;
+    };
+    void step(Animation& animation);
+    std::map<QUrl, std::unique_ptr<Animation>> movies_;
     struct Shots {
         QRect rect;
         std::map<int, QImage> frames;

@@ -12,6 +12,7 @@
 #include <array>
 
 #include <formsrt/forms/focusframe.h>
+#include <formsrt/forms/pacedtimer.h>
 
 namespace tambrel::media {
 
@@ -77,6 +78,21 @@ protected:
     }
 };
 
+// The status notices on the run time's paced timer: while a control of the
+// window animates, they come on its ticks instead of waking on their own.
+class PacedStatusTimer final : public PeriodicTimer {
+public:
+    PacedStatusTimer() {
+        connect(&timer_, &formsrt::PacedTimer::timeout, this, &PeriodicTimer::timeout);
+    }
+    void start(int milliseconds) override { timer_.start(milliseconds); }
+    void stop() override { timer_.stop(); }
+    bool isActive() const override { return timer_.isActive(); }
+
+private:
+    formsrt::PacedTimer timer_;
+};
+
 }  // namespace
 
 struct MMControl::Private {
@@ -85,7 +101,9 @@ struct MMControl::Private {
     std::array<QToolButton*, kMediaButtonCount> buttons{};
     QString command;
 
-    explicit Private(MMControl* owner) : q(owner) {}
+    explicit Private(MMControl* owner) : q(owner) {
+        transport.setStatusTimer(std::make_unique<PacedStatusTimer>());
+    }
 
     void buildButtons();
     void paintGlyphs();

@@ -12,11 +12,14 @@ namespace tambrel::media {
 // device and outlives any output, so the position reads the same whether an
 // output is open or not.
 struct PlaybackBuffer {
-    PlaybackBuffer(std::size_t ringSamples, int frameChannels)
-        : ring(ringSamples), channels(frameChannels) {}
+    PlaybackBuffer(std::size_t ringSamples, int frameChannels, bool fromSixteenBit = false)
+        : ring(ringSamples), channels(frameChannels), sixteenBit(fromSixteenBit) {}
 
     SpscRing ring;
     const int channels;
+    // The samples were 16-bit PCM, each exactly k / 32768: an output may
+    // carry them as 16-bit integers again without losing anything.
+    const bool sixteenBit;
     // Set by the feeder after its last write.
     std::atomic<bool> endOfStream{false};
     // Set by the callback when it finds the ring empty after the end mark,

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <span>
 
 namespace tambrel::media {
 
@@ -130,6 +132,21 @@ constexpr pa_usec_t kStartUsec = 50'000;
 // the rest is handed on this much later.
 constexpr pa_usec_t kRetryUsec = 50'000;
 
+// Samples of 16-bit PCM back to the integers they were: each is k / 32768
+// with k a 16-bit integer, so the product is k exactly and needs no clamp.
+// In blocks of constant length, which the compiler vectorises.
+void narrow(const float* in, std::size_t count, std::int16_t* out) {
+    constexpr std::size_t kBlock = 16;
+    const auto one = [](float s) { return std::int16_t(std::int32_t(s * 32768.0f)); };
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (std::size_t j = 0; j < kBlock; ++j)
+            out[i + j] = one(in[i + j]);
+    }
+    for (; i < count; ++i)
+        out[i] = one(in[i]);
+}
+
 }  // namespace
 
 struct PulseOutput::Stream {
@@ -169,7 +186,13 @@ struct PulseOutput::Stream {
     std::int64_t written = 0;            // frames handed to the server
     mutable std::int64_t lastHeard = 0;  // so that the position never runs back
 
-    std::size_t frameBytes() const { return std::size_t(buffer.channels) * sizeof(float); }
+    // 16-bit samples go to the server as such: it mixes them as they are,
+    // where float samples cost it a conversion each (two and a half times
+    // its CPU for the stream, onto a 16-bit sink).
+    std::size_t sampleBytes() const {
+        return buffer.sixteenBit ? sizeof(std::int16_t) : sizeof(float);
+    }
+    std::size_t frameBytes() const { return std::size_t(buffer.channels) * sampleBytes(); }
     std::uint32_t bytesFor(pa_usec_t usec) const {
         return std::uint32_t(std::uint64_t(sampleRate) * usec / 1'000'000 * frameBytes());
     }
@@ -260,8 +283,8 @@ struct PulseOutput::Stream {
                          .arg(buffer.channels);
             return false;
         }
-        const pa_sample_spec samples{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate),
-                                     std::uint8_t(buffer.channels)};
+        const pa_sample_spec samples{buffer.sixteenBit ? PA_SAMPLE_S16NE : PA_SAMPLE_FLOAT32NE,
+                                     std::uint32_t(sampleRate), std::uint8_t(buffer.channels)};
         const QByteArray title = name.toUtf8();
         api.lock(loop);
         pa_proplist* props = api.proplistNew();
@@ -333,6 +356,26 @@ struct PulseOutput::Stream {
         retry = nullptr;
     }
 
+    // Moves up to `wanted` samples from the ring to `data`, in the stream's
+    // format; the samples moved.
+    std::size_t take(void* data, std::size_t wanted) {
+        if (!buffer.sixteenBit)
+            return buffer.ring.read(static_cast<float*>(data), wanted);
+        auto* out = static_cast<std::int16_t*>(data);
+        std::size_t done = 0;
+        // At most two pieces: up to the ring's end, then from its start.
+        while (done < wanted) {
+            const std::span<const float> piece = buffer.ring.readSpan();
+            const std::size_t count = std::min(piece.size(), wanted - done);
+            if (count == 0)
+                break;
+            narrow(piece.data(), count, out + done);
+            buffer.ring.consume(count);
+            done += count;
+        }
+        return done;
+    }
+
     // Hands the server what it asked for, as far as the ring holds it; on
     // the stream's thread, under the lock.
     void fill() {
@@ -350,15 +393,14 @@ struct PulseOutput::Stream {
             if (api.beginWrite(stream, &data, &bytes) < 0 || !data)
                 return;
             const std::size_t wanted = std::min(bytes, room) / frameBytes() * buffer.channels;
-            auto* samples = static_cast<float*>(data);
-            const std::size_t got = buffer.ring.read(samples, wanted);
+            const std::size_t got = take(data, wanted);
             if (got == 0) {
                 api.cancelWrite(stream);
                 break;
             }
-            api.write(stream, data, got * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+            api.write(stream, data, got * sampleBytes(), nullptr, 0, PA_SEEK_RELATIVE);
             written += std::int64_t(got) / buffer.channels;
-            room -= got * sizeof(float);
+            room -= got * sampleBytes();
             if (got < wanted)
                 break;
         }

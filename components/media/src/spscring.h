@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace tambrel::media {
 
@@ -36,12 +37,33 @@ public:
         return count;
     }
 
+    // The free space from the head up to the ring's end (or the tail), for
+    // the producer to fill in place and then hand over with commit(): what
+    // it decodes lands in the ring without a second copy.
+    std::span<float> writeSpan() {
+        const std::size_t at = head_.load(std::memory_order_relaxed) & mask_;
+        return {data_.get() + at, std::min(writable(), capacity_ - at)};
+    }
+    void commit(std::size_t count) {
+        head_.store(head_.load(std::memory_order_relaxed) + count, std::memory_order_release);
+    }
+
     std::size_t read(float* dst, std::size_t count) {
         const std::size_t tail = tail_.load(std::memory_order_relaxed);
         count = std::min(count, readable());
         copyOut(tail & mask_, dst, count);
         tail_.store(tail + count, std::memory_order_release);
         return count;
+    }
+
+    // The samples from the tail up to the ring's end (or the head), for the
+    // consumer to read in place and then let go with consume().
+    std::span<const float> readSpan() const {
+        const std::size_t at = tail_.load(std::memory_order_relaxed) & mask_;
+        return {data_.get() + at, std::min(readable(), capacity_ - at)};
+    }
+    void consume(std::size_t count) {
+        tail_.store(tail_.load(std::memory_order_relaxed) + count, std::memory_order_release);
     }
 
     void reset() {

@@ -14,12 +14,29 @@ std::int32_t clampToInt32(std::int64_t value) {
                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
+// The default timer of the status notices.
+class OwnTimer final : public PeriodicTimer {
+public:
+    OwnTimer() { connect(&timer_, &QTimer::timeout, this, &PeriodicTimer::timeout); }
+    void start(int milliseconds) override { timer_.start(milliseconds); }
+    void stop() override { timer_.stop(); }
+    bool isActive() const override { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+};
+
 }  // namespace
+
+std::unique_ptr<PeriodicTimer> PeriodicTimer::own() {
+    return std::make_unique<OwnTimer>();
+}
 
 struct Transport::Private {
     Transport* q;
     WaveDevice device;
-    QTimer statusTimer;
+    std::unique_ptr<PeriodicTimer> statusTimer = PeriodicTimer::own();
+    std::uint16_t statusInterval = 0;
     QTimer pollTimer;
     // The mode last announced by modeChanged().
     DeviceMode shownMode = DeviceMode::NotOpen;
@@ -67,11 +84,11 @@ void Transport::Private::follow() {
         pollTimer.start(device.pollInterval());
     else
         pollTimer.stop();
-    if (mode != DeviceMode::NotOpen && statusTimer.interval() > 0) {
-        if (!statusTimer.isActive())
-            statusTimer.start();
+    if (mode != DeviceMode::NotOpen && statusInterval > 0) {
+        if (!statusTimer->isActive())
+            statusTimer->start(statusInterval);
     } else {
-        statusTimer.stop();
+        statusTimer->stop();
     }
     if (mode != shownMode) {
         shownMode = mode;
@@ -186,7 +203,7 @@ void Transport::Private::polled() {
 
 Transport::Transport(QObject* parent) : QObject(parent), d(std::make_unique<Private>(this)) {
     connect(&d->pollTimer, &QTimer::timeout, this, [this] { d->polled(); });
-    connect(&d->statusTimer, &QTimer::timeout, this, &Transport::statusUpdate);
+    connect(d->statusTimer.get(), &PeriodicTimer::timeout, this, &Transport::statusUpdate);
 }
 
 Transport::~Transport() = default;
@@ -231,12 +248,18 @@ void Transport::setTo(std::int32_t to) {
     d->to = to;
 }
 std::uint16_t Transport::updateInterval() const {
-    return std::uint16_t(d->statusTimer.interval());
+    return d->statusInterval;
 }
 
 void Transport::setUpdateInterval(std::uint16_t milliseconds) {
-    d->statusTimer.setInterval(milliseconds);
-    d->statusTimer.stop();
+    d->statusInterval = milliseconds;
+    d->statusTimer->stop();
+    d->follow();
+}
+
+void Transport::setStatusTimer(std::unique_ptr<PeriodicTimer> timer) {
+    d->statusTimer = std::move(timer);
+    connect(d->statusTimer.get(), &PeriodicTimer::timeout, this, &Transport::statusUpdate);
     d->follow();
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -94,15 +95,19 @@ struct WaveDevice::Private {
         return frames;
     }
 
-    // Decodes one chunk into the ring if it has room. Returns false once the
-    // stream is over (end of file, or a failed read) and marked as such.
+    // Decodes one chunk into the ring if it has room, in place. Returns false
+    // once the stream is over (end of file, or a failed read) and marked as
+    // such.
     bool feedOnce() {
         const std::size_t channels = std::size_t(format().channels);
-        const auto room = std::int64_t(buffer->ring.writable() / channels);
-        const std::int64_t want = std::min(room, kChunkFrames);
-        if (want > 0) {
-            const std::int64_t got = reader.read(chunk.data(), want);
-            buffer->ring.write(chunk.data(), std::size_t(got) * channels);
+        SpscRing& ring = buffer->ring;
+        const std::span<float> span = ring.writeSpan();
+        if (const auto inPlace = std::min(std::int64_t(span.size() / channels), kChunkFrames);
+            inPlace > 0) {
+            ring.commit(std::size_t(reader.read(span.data(), inPlace)) * channels);
+        } else if (ring.writable() >= channels) {
+            // A frame the ring's end splits goes in through the chunk.
+            ring.write(chunk.data(), std::size_t(reader.read(chunk.data(), 1)) * channels);
         }
         if (reader.frame() < format().frames && !reader.failed())
             return true;
@@ -291,7 +296,7 @@ MediaError WaveDevice::open(const QString& path) {
     d->buffer = std::make_unique<PlaybackBuffer>(
         std::max(std::min(ringSamples(AudioOutput::ringLength().count()), kMaxRingSamples),
                  ringSamples(kMinRingMilliseconds)),
-        d->format().channels);
+        d->format().channels, d->format().sixteenBit);
     d->buffer->volume.store(float(d->volume), std::memory_order_relaxed);
     d->chunk.assign(std::size_t(kChunkFrames) * std::size_t(d->format().channels), 0.0f);
     d->base = 0;

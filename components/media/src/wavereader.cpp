@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace tambrel::media {
 
@@ -26,6 +27,7 @@ struct Sndfile {
     decltype(&sf_error) error = nullptr;
     decltype(&sf_strerror) strerror = nullptr;
     decltype(&sf_readf_float) readfFloat = nullptr;
+    decltype(&sf_readf_short) readfShort = nullptr;
     decltype(&sf_seek) seek = nullptr;
     decltype(&sf_get_string) getString = nullptr;
     decltype(&sf_command) command = nullptr;
@@ -41,6 +43,7 @@ const Sndfile& sndfile() {
         library.resolve(f.error, "sf_error");
         library.resolve(f.strerror, "sf_strerror");
         library.resolve(f.readfFloat, "sf_readf_float");
+        library.resolve(f.readfShort, "sf_readf_short");
         library.resolve(f.seek, "sf_seek");
         library.resolve(f.getString, "sf_get_string");
         library.resolve(f.command, "sf_command");
@@ -60,6 +63,11 @@ struct WaveReader::Private {
     Tags tags;
     std::int64_t frame = 0;
     bool failed = false;
+    // 16-bit PCM (format.sixteenBit), the commonest encoding, is read as
+    // stored and widened here: libsndfile's own widening to float costs
+    // about nine instructions a sample, this one about one, to the same
+    // values (s / 32768).
+    std::vector<std::int16_t> stored;
 
     void closeFile() {
         if (file)
@@ -202,6 +210,41 @@ SNDFILE* openDecoder(int fd, SF_INFO* info) {
     return sndfile().openFd(fd, SFM_READ, info, SF_FALSE);
 }
 
+// Frames of 16-bit PCM read at a time, and the samples widened at a time:
+// a block of constant length the compiler turns into a few vector
+// instructions.
+constexpr std::int64_t kStoredFrames = 4096;
+constexpr std::size_t kWidenBlock = 16;
+
+void widen(const std::int16_t* in, std::size_t count, float* out) {
+    constexpr float scale = 1.0f / 32768;
+    std::size_t i = 0;
+    for (; i + kWidenBlock <= count; i += kWidenBlock) {
+        for (std::size_t j = 0; j < kWidenBlock; ++j)
+            out[i + j] = float(in[i + j]) * scale;
+    }
+    for (; i < count; ++i)
+        out[i] = float(in[i]) * scale;
+}
+
+// Reads 16-bit PCM through `stored` (kStoredFrames frames), widening it into `out`; the frames
+// read.
+std::int64_t readPcm16(SNDFILE* file, int channels, std::vector<std::int16_t>& stored, float* out,
+                       std::int64_t frames) {
+    const auto perFrame = std::size_t(channels);
+    std::int64_t done = 0;
+    while (done < frames) {
+        const std::int64_t want = std::min(frames - done, kStoredFrames);
+        const sf_count_t got =
+            std::max<sf_count_t>(sndfile().readfShort(file, stored.data(), want), 0);
+        widen(stored.data(), std::size_t(got) * perFrame, out + std::size_t(done) * perFrame);
+        done += got;
+        if (got < want)
+            break;
+    }
+    return done;
+}
+
 }  // namespace
 
 WaveReader::WaveReader() : d(std::make_unique<Private>()) {}
@@ -245,10 +288,13 @@ MediaError WaveReader::open(const QString& path, QString* detail) {
     d->file = file;
     d->info = sfinfo;
     d->format = {sfinfo.samplerate, sfinfo.channels, sfinfo.frames,
-                 sfinfo.channels * int(sizeof(float))};
+                 sfinfo.channels * int(sizeof(float)),
+                 (sfinfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16};
     d->tags = readTags(file);
     d->frame = 0;
     d->failed = false;
+    if (d->format.sixteenBit)
+        d->stored.assign(std::size_t(kStoredFrames) * std::size_t(sfinfo.channels), 0);
     return MediaError::None;
 }
 
@@ -259,6 +305,7 @@ void WaveReader::close() {
     d->tags = {};
     d->frame = 0;
     d->failed = false;
+    d->stored = {};
 }
 
 bool WaveReader::isOpen() const {
@@ -285,7 +332,9 @@ std::int64_t WaveReader::read(float* out, std::int64_t frames) {
     frames = std::min(frames, d->format.frames - d->frame);
     if (frames <= 0 || !d->file)
         return 0;
-    const sf_count_t got = std::max<sf_count_t>(sndfile().readfFloat(d->file, out, frames), 0);
+    const std::int64_t got =
+        d->format.sixteenBit ? readPcm16(d->file, d->format.channels, d->stored, out, frames)
+                             : std::max<sf_count_t>(sndfile().readfFloat(d->file, out, frames), 0);
     d->frame += got;
     // The header promised more: the file shrank or a read failed.
     if (got < frames)

@@ -19,7 +19,8 @@ public:
         int sampleRate = 0;
         int channels = 0;
         std::int64_t frames = 0;
-        int bytesPerFrame = 0;  // of the decoded samples, for the byte time format
+        int bytesPerFrame = 0;    // of the decoded samples, for the byte time format
+        bool sixteenBit = false;  // stored as 16-bit PCM
     };
     using Tags = WaveDevice::Tags;
 

@@ -349,10 +349,10 @@ QImage* Container::image() {
 
 bool Container::drawNow(const QRegion& region, const QRect& covered, const DrawOver& over) {
     ContainerSurface* surface = d->surface;
-    return formsrt::drawNow(surface, region, [&](QPainter& painter, const QRegion& visible) {
-        if (const QRegion beneath = (region & visible) - covered; !beneath.isEmpty())
+    return formsrt::drawNow(surface, region, [&](QPainter& painter, const QRegion& shown) {
+        if (const QRegion beneath = shown - covered; !beneath.isEmpty())
             surface->paint(painter, beneath);
-        over(painter, visible);
+        over(painter, shown);
     });
 }
 

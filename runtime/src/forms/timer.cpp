@@ -1,9 +1,12 @@
 #include <formsrt/forms/timer.h>
 
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
 #include <formsrt/core/error.h>
+
+#include "frameclock.h"
 
 namespace formsrt {
 
@@ -11,7 +14,23 @@ struct Timer::Private {
     QTimer timer;
     std::int32_t interval = 0;
     bool enabled = true;
+    FrameClock* clock = &FrameClock::current();
+
+    void restart(const Timer* q);
 };
+
+// (Re)starts or stops the ticks as the settings ask; ticks at the
+// resolution drive the thread's frame clock.
+void Timer::Private::restart(const Timer* q) {
+    if (q->isRunning())
+        timer.start(q->effectiveInterval());
+    else
+        timer.stop();
+    if (q->isRunning() && q->effectiveInterval() == kResolutionMilliseconds)
+        clock->sourceStarted(q);
+    else
+        clock->sourceStopped(q);
+}
 
 Timer::Timer(const QString& name, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>()) {
@@ -19,10 +38,22 @@ Timer::Timer(const QString& name, QObject* parent)
     // Coarse timers may fire early by up to 5 %; ticks must not come faster
     // than the interval.
     d->timer.setTimerType(Qt::PreciseTimer);
-    connect(&d->timer, &QTimer::timeout, this, &Timer::tick);
+    connect(&d->timer, &QTimer::timeout, this, [this] {
+        if (d->clock->drivenBy(this)) {
+            // Work paced on the ticks was due before this tick; its handlers
+            // may stop or delete this timer, as they could have before it.
+            const QPointer<Timer> alive(this);
+            d->clock->frame();
+            if (!alive || !isRunning())
+                return;
+        }
+        emit tick();
+    });
 }
 
-Timer::~Timer() = default;
+Timer::~Timer() {
+    d->clock->sourceStopped(this);
+}
 
 QString Timer::name() const {
     return objectName();
@@ -36,10 +67,7 @@ void Timer::setInterval(std::int32_t milliseconds) {
     if (milliseconds < 0 || milliseconds > kMaxInterval)
         raise(ErrorNumber::InvalidPropertyValue, name());
     d->interval = milliseconds;
-    if (isRunning())
-        d->timer.start(effectiveInterval());
-    else
-        d->timer.stop();
+    d->restart(this);
 }
 
 bool Timer::enabled() const {
@@ -50,10 +78,7 @@ void Timer::setEnabled(bool enabled) {
     if (enabled == d->enabled)
         return;
     d->enabled = enabled;
-    if (isRunning())
-        d->timer.start(effectiveInterval());
-    else
-        d->timer.stop();
+    d->restart(this);
 }
 
 bool Timer::isRunning() const {

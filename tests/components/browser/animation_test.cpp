@@ -22,6 +22,16 @@ namespace {
 
 constexpr int kPatience = 30000;
 
+// A page in `folder` that shows the one image `image` of that folder.
+QString pageShowing(const QTemporaryDir& folder, const char* image) {
+    QFile page(folder.filePath(QStringLiteral("page.html")));
+    EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QStringLiteral("<html><body><img src=\"%1\"></body></html>")
+                   .arg(QLatin1String(image))
+                   .toUtf8());
+    return page.fileName();
+}
+
 TEST(Animation, ShownPageMoves) {
     PageHost host;
     ASSERT_EQ(host.browser.navigate(PageHost::builtPage()), BrowserError::None);
@@ -124,17 +134,41 @@ TEST(Animation, AFrameIsDrawnStraightToTheScreenAndLooksAsAPaintDrawsIt) {
     EXPECT_EQ(watch.painted.count(view->viewport()), 0U);
 }
 
+// An image that plays once stops at its end, and starts again from its
+// first frame when the browser is shown again.
+TEST(Animation, AnImageThatPlaysOnceStopsAtItsEndAndStartsAgainWhenShownAgain) {
+    QTemporaryDir folder;
+    QFile built(QFileInfo(PageHost::builtPage()).dir().filePath(QStringLiteral("ondulet.gif")));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    QByteArray gif = built.readAll();
+    // Without its looping block (application extension NETSCAPE2.0, 19 bytes)
+    // a GIF plays once.
+    const qsizetype loop = gif.indexOf(QByteArray("\x21\xff\x0bNETSCAPE2.0", 14));
+    ASSERT_GE(loop, 0);
+    gif.remove(loop, 19);
+    QFile once(folder.filePath(QStringLiteral("once.gif")));
+    ASSERT_TRUE(once.open(QIODevice::WriteOnly));
+    once.write(gif);
+    once.close();
+    ASSERT_EQ(QImageReader(once.fileName()).loopCount(), 0);
+    PageHost host;
+    ASSERT_EQ(host.browser.navigate(pageShowing(folder, "once.gif")), BrowserError::None);
+    ASSERT_TRUE(host.browser.isAnimating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.browser.isAnimating(); }, kPatience));
+    const QImage end = host.shown();
+    host.box.hide();
+    host.box.show();
+    EXPECT_TRUE(host.browser.isAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.shown() != end; }, kPatience));
+}
+
 TEST(Animation, StillImageDoesNotAnimate) {
     QTemporaryDir folder;
     QImage still(20, 20, QImage::Format_RGB32);
     still.fill(Qt::blue);
     ASSERT_TRUE(still.save(folder.filePath("still.png")));
-    QFile page(folder.filePath("page.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(R"(<html><body><img src="still.png"></body></html>)");
-    page.close();
     PageHost host;
-    ASSERT_EQ(host.browser.navigate(page.fileName()), BrowserError::None);
+    ASSERT_EQ(host.browser.navigate(pageShowing(folder, "still.png")), BrowserError::None);
     EXPECT_FALSE(host.browser.isAnimating());
 }
 

@@ -6,6 +6,10 @@
 
 #include <sndfile.h>
 
+#include <QFile>
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace tambrel::media;
@@ -51,6 +55,45 @@ TEST_P(EncodingTest, OutputReceivesEveryDecodedFrame) {
                      << received.size() << " samples for " << decoded.size();
     // Only silence around them: nothing else was played.
     EXPECT_EQ(firstNoiseOutside(received, at, decoded.size()), -1);
+}
+
+// Every 16-bit value, from -32768 to 32767, reaches the output as value /
+// 32768 exactly: three channels, so frames are split where the ring wraps,
+// and longer than the ring, so it wraps several times.
+TEST(Pcm16Test, EveryValueReachesTheOutputExactly) {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("ramp.wav"));
+    const QString out = dir.filePath(QStringLiteral("out.raw"));
+    constexpr int kChannels = 3;
+    constexpr int kValues = 65536;
+    std::vector<std::int16_t> ramp((kValues + kChannels - 1) / kChannels * kChannels);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = std::int16_t(int(i % kValues) - 32768);
+    SF_INFO info{};
+    info.samplerate = 12000;
+    info.channels = kChannels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(QFile::encodeName(wav).constData(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_short(file, ramp.data(), sf_count_t(ramp.size() / kChannels)),
+              sf_count_t(ramp.size() / kChannels));
+    sf_close(file);
+    std::vector<float> wanted(ramp.size());
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        wanted[i] = float(ramp[i]) / 32768.0f;
+
+    setDiskOutput(out);
+    WaveDevice device;
+    ASSERT_EQ(device.open(wav), MediaError::None) << device.errorText().toStdString();
+    ASSERT_EQ(device.play(), MediaError::None) << device.errorText().toStdString();
+    ASSERT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    closeAndWait(device);
+
+    const std::vector<float> received = readDiskOutput(out);
+    const std::int64_t at = findRun(received, wanted);
+    ASSERT_GE(at, 0) << "the samples do not reach the output whole; received " << received.size()
+                     << " samples for " << wanted.size();
+    EXPECT_EQ(firstNoiseOutside(received, at, wanted.size()), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(WavEncodings, EncodingTest,

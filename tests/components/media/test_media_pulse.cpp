@@ -38,14 +38,18 @@ constexpr std::int64_t kJoin = kRate * 10 / 1000;
 // (left - 1).
 constexpr int kSpan = 32767;
 
-bool writeIndexedSong(const QString& path) {
+// Stored in `encoding`; each sample is k / 32768, which every encoding of 16
+// bits or more holds exactly.
+bool writeIndexedSong(const QString& path, int encoding = SF_FORMAT_PCM_16) {
     SF_INFO info{};
     info.samplerate = kRate;
     info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = SF_FORMAT_WAV | encoding;
     SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
     if (!file)
         return false;
+    // Into a float file as k / 32768, not as k.
+    sf_command(file, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
     std::vector<short> samples(std::size_t(kFrames) * 2);
     for (std::int64_t i = 0; i < kFrames; ++i) {
         samples[std::size_t(i) * 2] = short(i % kSpan + 1);
@@ -56,29 +60,49 @@ bool writeIndexedSong(const QString& path) {
     return sf_close(file) == 0 && whole;
 }
 
+// Stands between the frames heard before and after a pause in the sound:
+// a silence of at least kPause frames (a short gap of a loaded machine's
+// output does not count).
+constexpr std::int64_t kSilence = -1;
+constexpr std::int64_t kPause = kRate / 10;
+
 // The song's frames in the order the capture (float, at the song's rate)
-// heard them; silence left out.
+// heard them; each pause between them as one kSilence.
 std::vector<std::int64_t> heardFrames(const QByteArray& capture) {
     std::vector<std::int64_t> frames;
     const auto* samples = reinterpret_cast<const float*>(capture.constData());
     const std::size_t count = std::size_t(capture.size()) / sizeof(float) / 2;
+    std::int64_t silent = 0;
     for (std::size_t f = 0; f < count; ++f) {
         const auto left = std::lround(samples[f * 2] * 32768.0f);
         const auto right = std::lround(samples[f * 2 + 1] * 32768.0f);
-        if (left != 0 || right != 0)
-            frames.push_back((right - 1) * kSpan + (left - 1));
+        if (left == 0 && right == 0) {
+            if (++silent == kPause && !frames.empty())
+                frames.push_back(kSilence);
+            continue;
+        }
+        silent = 0;
+        frames.push_back((right - 1) * kSpan + (left - 1));
     }
     return frames;
 }
 
-// Runs of consecutive frames: [first, last] each.
-std::vector<std::pair<std::int64_t, std::int64_t>> runs(const std::vector<std::int64_t>& frames) {
+// Runs of consecutive frames: [first, last] each. With `splitAtSilence`, a
+// pause ends a run too, so that a Play going on exactly where the sound
+// stopped still shows as two runs.
+std::vector<std::pair<std::int64_t, std::int64_t>> runs(const std::vector<std::int64_t>& frames,
+                                                        bool splitAtSilence = false) {
     std::vector<std::pair<std::int64_t, std::int64_t>> all;
+    bool split = false;
     for (const std::int64_t f : frames) {
-        if (!all.empty() && f == all.back().second + 1)
+        if (f == kSilence) {
+            split = splitAtSilence;
+        } else if (!all.empty() && !split && f == all.back().second + 1) {
             all.back().second = f;
-        else
+        } else {
             all.emplace_back(f, f);
+            split = false;
+        }
     }
     return all;
 }
@@ -86,7 +110,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> runs(const std::vector<std::i
 class PulseOutputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const char* tool : {"pulseaudio", "parec", "pacat"}) {
+        for (const char* tool : {"pulseaudio", "parec", "pacat", "pactl"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
                 missing_ = QStringLiteral(
                                "%1 is not installed (packages pulseaudio, "
@@ -230,6 +254,58 @@ TEST_F(PulseOutputTest, AVolumeChangeIsHeardAtOnceWhileThePlayGoesOn) {
     EXPECT_NEAR(double(heard[1].first), double(restored), double(kHeardAfterPress));
 }
 
+// The sample format the server lists for the stream named `name`, or empty.
+QString streamSampleFormat(const QString& name) {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished())
+        return {};
+    const QString listing = QString::fromUtf8(pactl.readAllStandardOutput());
+    for (const QString& entry : listing.split(QStringLiteral("Sink Input #"))) {
+        if (!entry.contains(QStringLiteral("media.name = \"%1\"").arg(name)))
+            continue;
+        const qsizetype at = entry.indexOf(QStringLiteral("Sample Specification: "));
+        if (at >= 0)
+            return entry.mid(at).section(QLatin1Char(' '), 2, 2);
+    }
+    return {};
+}
+
+struct Stored {
+    const char* name;
+    int encoding;
+    const char* streamFormat;  // as the server lists the stream
+};
+
+const Stored kStored[] = {
+    {"Pcm16", SF_FORMAT_PCM_16, "s16le"},
+    {"Pcm24", SF_FORMAT_PCM_24, "float32le"},
+    {"Float", SF_FORMAT_FLOAT, "float32le"},
+};
+
+class PulseFormatTest : public PulseOutputTest, public ::testing::WithParamInterface<Stored> {};
+
+// 16-bit files go to the server as 16-bit samples, which it mixes as they
+// are; others as float. Either way every frame is heard exactly.
+TEST_P(PulseFormatTest, TheStreamCarriesTheSamplesExactlyIn16BitsWhereTheFileHasThem) {
+    const Stored& stored = GetParam();
+    const QString song = scratch_.filePath(QStringLiteral("stored.wav"));
+    ASSERT_TRUE(writeIndexedSong(song, stored.encoding));
+    WaveDevice device;
+    ASSERT_EQ(device.open(song), MediaError::None);
+    ASSERT_EQ(device.play(), MediaError::None) << device.errorText().toStdString();
+    EXPECT_EQ(streamSampleFormat(QStringLiteral("stored")).toStdString(), stored.streamFormat);
+    EXPECT_EQ(playToEnd(device), WaveDevice::Event::Ended);
+    device.close();
+    const auto heard = runs(captured());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_LE(heard.front().first, kJoin);
+    EXPECT_EQ(heard.front().second, kFrames - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, PulseFormatTest, ::testing::ValuesIn(kStored),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 struct Press {
     const char* name;
     MediaError (*press)(WaveDevice&);
@@ -262,7 +338,7 @@ TEST_P(PulsePressTest, NothingQueuedIsHeardAfterThePressAndPlayGoesOnFromWhatWas
     playUntil(device, std::max(afterPress, press.goesOnAt) + kRate / 2);
     device.close();
 
-    const auto heard = runs(captured());
+    const auto heard = runs(captured(), true);
     ASSERT_GE(heard.size(), 2u);
     const auto [firstFrom, firstTo] = heard[0];
     const std::int64_t next = heard[1].first;

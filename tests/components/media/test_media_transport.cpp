@@ -319,6 +319,48 @@ TEST_F(TransportTest, APlayEndsWithItsModeThenDoneAndStatusFollowsTheOpenFile) {
     EXPECT_EQ(updates, atClose);
 }
 
+// A status timer of the test's, fired by hand.
+class HandTimer final : public PeriodicTimer {
+public:
+    void start(int milliseconds) override {
+        starts.push_back(milliseconds);
+        active = true;
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    void fire() { emit timeout(); }
+
+    std::vector<int> starts;
+    bool active = false;
+};
+
+// An owner's timer times the status notices instead of the transport's own:
+// it runs while a file is open, at the interval, restarted by a new one, and
+// each of its timeouts is one notice.
+TEST_F(TransportTest, AnOwnersTimerTimesTheStatusNotices) {
+    Transport t;
+    int updates = 0;
+    QObject::connect(&t, &Transport::statusUpdate, &t, [&] { ++updates; });
+    t.setUpdateInterval(50);
+    auto owned = std::make_unique<HandTimer>();
+    HandTimer& timer = *owned;
+    t.setStatusTimer(std::move(owned));
+    EXPECT_FALSE(timer.isActive()) << "running with no file open";
+    t.setFileName(song);
+    ASSERT_EQ(t.command(Command::Open), MediaError::None);
+    EXPECT_EQ(timer.starts, std::vector<int>{50});
+    EXPECT_TRUE(timer.isActive());
+    timer.fire();
+    timer.fire();
+    EXPECT_EQ(updates, 2);
+    idle(150);
+    EXPECT_EQ(updates, 2) << "the transport's own timer still runs";
+    t.setUpdateInterval(20);
+    EXPECT_EQ(timer.starts, (std::vector<int>{50, 20}));
+    t.command(Command::Close);
+    EXPECT_FALSE(timer.isActive());
+}
+
 // A file cut short while it plays: the device stops, the owner is told why,
 // and the play ends with done(Failure).
 TEST_F(TransportTest, AFailureWhilePlayingIsToldThenEndsThePlay) {

@@ -5,6 +5,7 @@
 #include "focuslook.h"
 #include "mediatestsupport.h"
 #include "modal_answer.h"
+#include "timerwakes.h"
 
 #include <sndfile.h>
 
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+
+#include <formsrt/forms/timer.h>
 
 using namespace tambrel::media;
 using namespace tambrel::media::test;
@@ -409,6 +412,30 @@ TEST_F(MMControlTest, PlaysToTheEndWithStatusUpdatesAndDone) {
     const std::size_t atClose = positions.size();
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(positions.size(), atClose);
+}
+
+// While a timer of the run time ticks at its resolution (a control's
+// animation), the status notices come in its wake-ups; otherwise in wake-ups
+// of their own.
+TEST_F(MMControlTest, StatusNoticesRideTheTicksOfAnAnimation) {
+    openAsPlayer(tone("a.wav"));
+    TimerWakes wakes;
+    formsrt::Timer frames(QStringLiteral("tmrScroll"));
+    std::vector<Wake> ticks;
+    QObject::connect(&frames, &formsrt::Timer::tick, &frames,
+                     [&] { ticks.push_back(wakes.now()); });
+    std::vector<Wake> notices;
+    QObject::connect(&bar, &MMControl::statusUpdate, &bar, [&] { notices.push_back(wakes.now()); });
+    for (const bool animating : {true, false, true}) {
+        frames.setInterval(animating ? 1 : 0);
+        bar.setUpdateInterval(50);
+        notices.clear();
+        ASSERT_TRUE(waitUntil([&] { return notices.size() >= 4; }));
+        for (const Wake& notice : notices) {
+            EXPECT_NE(notice.number, 0);
+            EXPECT_EQ(std::find(ticks.begin(), ticks.end(), notice) != ticks.end(), animating);
+        }
+    }
 }
 
 TEST_F(MMControlTest, NoUpdatesWithIntervalZero) {

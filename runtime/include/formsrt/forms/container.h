@@ -68,9 +68,10 @@ public:
 
     // Draws region of the surface straight to the screen (forms/drawnow.h):
     // what a paint of the surface draws there, except inside covered, then
-    // over on top, which must cover covered with opaque pixels. False, with
-    // nothing drawn, when a paint event must do it instead.
-    using DrawOver = std::function<void(QPainter&, const QRegion& visible)>;
+    // over on top, which must cover covered with opaque pixels; over is given
+    // the part of region that shows. False, with nothing drawn, when a paint
+    // event must do it instead.
+    using DrawOver = std::function<void(QPainter&, const QRegion& shown)>;
     bool drawNow(const QRegion& region, const QRect& covered, const DrawOver& over);
 
     // Persistent drawing: with it on, the surface shows a backing image that

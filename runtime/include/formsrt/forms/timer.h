@@ -2,7 +2,9 @@
 // A timer that ticks every Interval milliseconds while Enabled. It accepts
 // 0 to 65535 ms (0 never ticks) and has the platform's resolution: an
 // interval below 16 ms ticks every 16 ms. Another interval raises "Invalid
-// property value" (380).
+// property value" (380). Ticks at that resolution also carry the thread's
+// paced timers (<formsrt/forms/pacedtimer.h>), whose due timeouts come just
+// before them.
 
 #include <QObject>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include <tambrel/media/mediabutton.h>
 #include <tambrel/media/mediaerror.h>
+#include <tambrel/media/periodictimer.h>
 #include <tambrel/media/wavedevice.h>
 
 #include <QObject>
@@ -62,6 +63,9 @@ public:
     // Milliseconds between statusUpdate() signals while a file is open; 0: none.
     std::uint16_t updateInterval() const;
     void setUpdateInterval(std::uint16_t milliseconds);
+    // What times the status notices, by default PeriodicTimer::own(); the
+    // notices go on from now in the new timer's time.
+    void setStatusTimer(std::unique_ptr<PeriodicTimer> timer);
     // 0 milliseconds (default), 1 samples, 2 bytes; another value is an
     // error and keeps the format in force.
     std::int32_t timeFormat() const;
