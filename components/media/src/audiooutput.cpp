@@ -175,8 +175,8 @@ public:
 
     // Waits up to kSetUpWait for the set-up; false, saying why, when it
     // failed or is still under way.
+    // Started first by prepare(), on the owner's thread; callable on any.
     bool await(QString* error) {
-        start();
         std::unique_lock lock(state_->mutex);
         if (!state_->finished.wait_for(lock, AudioOutput::kSetUpWait,
                                        [this] { return !state_->running; })) {
@@ -221,6 +221,10 @@ void AudioOutput::setSink(Sink to) {
     sink.store(to);
 }
 
+bool AudioOutput::opensAtOnce() {
+    return sink.load() == Sink::Nowhere;
+}
+
 void AudioOutput::prepare() {
     if (sink.load() != Sink::Sdl)
         return;
@@ -240,8 +244,13 @@ int AudioOutput::blockFrames(int sampleRate) {
     return int(std::bit_floor(unsigned(std::clamp(sampleRate / 8, 256, 16384))));
 }
 
+QByteArray AudioOutput::applicationName() {
+    return appName();
+}
+
 std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& buffer,
-                                               const QString& streamName, QString* error) {
+                                               const QString& streamName, const QByteArray& app,
+                                               QString* error) {
     if (!canPlay(sampleRate, buffer.channels)) {
         *error = QStringLiteral("The output cannot take %1 channels at %2 Hz.")
                      .arg(buffer.channels)
@@ -253,16 +262,14 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
     std::unique_ptr<AudioOutput> output(new AudioOutput(buffer));
     const int frames = blockFrames(sampleRate);
     if (sink.load() == Sink::Nowhere) {
-        std::vector<float> block(std::size_t(frames) * std::size_t(buffer.channels));
-        callback(output.get(), reinterpret_cast<std::uint8_t*>(block.data()),
-                 int(block.size() * sizeof(float)));
+        output->nowhereFrames_ = frames;
         return output;
     }
 
     if (!setUp().await(error))
         return nullptr;
     if (viaServer.load()) {
-        output->pulse_ = PulseOutput::open(sampleRate, buffer, appName(), streamName, error);
+        output->pulse_ = PulseOutput::open(sampleRate, buffer, app, streamName, error);
         return output->pulse_ ? std::move(output) : nullptr;
     }
     const Sdl& api = sdl();
@@ -283,10 +290,22 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
         return nullptr;
     }
     output->device_ = device;
-    // SDL opens a device paused; started right away, its thread finds the
-    // first block on its first pass instead of sleeping through one.
-    api.pauseAudioDevice(device, 0);
     return output;
+}
+
+void AudioOutput::start() {
+    held_.store(false, std::memory_order_release);
+    if (pulse_) {
+        pulse_->start();
+    } else if (device_ != 0) {
+        // SDL opens a device paused; started as it opened, its thread finds
+        // the first block on its first pass instead of sleeping through one.
+        sdl().pauseAudioDevice(device_, 0);
+    } else {
+        std::vector<float> block(std::size_t(nowhereFrames_) * std::size_t(buffer_.channels));
+        callback(this, reinterpret_cast<std::uint8_t*>(block.data()),
+                 int(block.size() * sizeof(float)));
+    }
 }
 
 AudioOutput::~AudioOutput() {
