@@ -389,11 +389,16 @@ MediaError WaveDevice::stop() {
     if (d->mode == DeviceMode::NotOpen)
         return d->fail(MediaError::NotOpen);
     // The output is let go first, so the position read next is the last
-    // frame it took and the next play goes on from exactly there.
-    d->halt();
+    // frame it took and the next play goes on from exactly there: from what
+    // the ring still holds, as after a pause, unless the output dropped
+    // sound it was handed or the stream failed. Where the encoding cannot
+    // seek, the ring kept spares the next play reading the file forward
+    // from its start to the place.
+    const bool dropped = d->halt();
     d->mode = DeviceMode::Stopped;
-    d->reposition(d->positionFrames());
-    return MediaError::None;
+    if (dropped || d->feedError.load(std::memory_order_acquire) != MediaError::None)
+        d->reposition(d->positionFrames());
+    return d->fail(MediaError::None);
 }
 
 MediaError WaveDevice::seek(std::int64_t value, TimeFormat format) {

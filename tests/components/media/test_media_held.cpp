@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -121,8 +121,8 @@ protected:
     // then expects `out` to hold the song from `from` to where it stopped,
     // whole, and nothing else but silence.
     void expectHeardFrom(const QString& out, std::int64_t from) {
-        ASSERT_TRUE(waitUntil(
-            [&] { return !done.empty() || transport.position() >= from + kRate / 2; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return !done.empty() || transport.position() >= from + kRate / 2; }));
         transport.press(MediaButton::Stop);
         EXPECT_EQ(std::count(done.begin(), done.end(), int(Transport::Failure)), 0)
             << transport.errorMessage().toStdString();
@@ -202,11 +202,11 @@ TEST_P(HeldOpenTest, CommandReturnsWhileTheOpenIsHeldAndPlaysOnOnceItOpens) {
     EXPECT_TRUE(eventLoopRuns());
     const std::int32_t from = transport.position();
     const std::int64_t expected =
-        c.expectedFrame >= 0 ? c.expectedFrame
-                             : std::clamp<std::int64_t>(
-                                   before + (c.name == std::string("back") ? -1 : 1) *
-                                                Transport::kSkipMilliseconds * kRate / 1000,
-                                   0, kFrames);
+        c.expectedFrame >= 0
+            ? c.expectedFrame
+            : std::clamp<std::int64_t>(before + (c.name == std::string("back") ? -1 : 1) *
+                                                    Transport::kSkipMilliseconds * kRate / 1000,
+                                       0, kFrames);
     // Step and Back go from where the sound was as pressed.
     EXPECT_LE(std::abs(from - expected), c.expectedFrame >= 0 ? 0 : kRate / 2);
     EXPECT_EQ(transport.position(), from) << "something played before the output opened";
@@ -244,7 +244,8 @@ TEST_F(HeldTest, StopOrPauseWhileTheOpenIsHeldHearsNothing) {
             EXPECT_FALSE(latch.timedOut());
             OutputOpener::holdOpensOn({});
         }
-        const QString out = path(button == MediaButton::Stop ? "after-stop.raw" : "after-pause.raw");
+        const QString out =
+            path(button == MediaButton::Stop ? "after-stop.raw" : "after-pause.raw");
         setDiskOutput(out);
         done.clear();
         transport.press(MediaButton::Play);
