@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     std::vector<short> block(kRate);
     for (long long done = 0; done < frames; done += kRate) {
         for (int i = 0; i < kRate; ++i)
-            block[std::size_t(i)] = short(
-                12000 * std::sin(2 * std::numbers::pi * 440 * double(done + i) / kRate));
+            block[std::size_t(i)] =
+                short(12000 * std::sin(2 * std::numbers::pi * 440 * double(done + i) / kRate));
         sf_write_short(file, block.data(), kRate);
     }
     return sf_close(file) == 0 ? 0 : 1;
