@@ -411,11 +411,16 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
                 const char* value = SDL_GetHint(name);
                 return QString::fromUtf8(value ? value : "");
             };
-            if (fresh.open(path("My Song.WAV")) != MediaError::None ||
-                fresh.play() != MediaError::None || !waitUntil([&] {
+            // The output opens on a thread of its own, which sets the hints:
+            // they are read once it has taken frames.
+            const auto playsFrom = [&](std::int64_t from) {
+                return waitUntil([&] {
                     fresh.poll();
-                    return hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) == QLatin1String("My Song");
-                }))
+                    return fresh.position(TimeFormat::Samples) > from;
+                });
+            };
+            if (fresh.open(path("My Song.WAV")) != MediaError::None ||
+                fresh.play() != MediaError::None || !playsFrom(0))
                 return "the song did not play";
             if (hint(SDL_HINT_AUDIO_DEVICE_APP_NAME) != QLatin1String("Tambrel Test"))
                 return "the stream does not carry the program's name";
@@ -425,10 +430,9 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
                 return "the stream is not music";
             fresh.pause();
             fresh.setStreamName(QStringLiteral("A Title"));
-            if (fresh.play() != MediaError::None || !waitUntil([&] {
-                    fresh.poll();
-                    return hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) == QLatin1String("A Title");
-                }))
+            if (fresh.play() != MediaError::None ||
+                !playsFrom(fresh.position(TimeFormat::Samples)) ||
+                hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) != QLatin1String("A Title"))
                 return "the stream does not carry the name set";
             closeAndWait(fresh);
             struct sigaction interruptAfter {};
