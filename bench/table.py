@@ -97,6 +97,23 @@ for step, label in [("play_after_open_first_frames", "Play after open -> frames 
                     ("close_call", "close holds the caller"),
                     ("reopen_call", "open after a play holds the caller")]:
     ROWS.append(("device", "dev_%s_ms" % step, "device: " + label, "ms", "device", []))
+# The bar's commands in two-hour songs that cannot seek (media/bar.sh).
+for encoding, name in [("gsm610", "GSM 6.10"), ("g721", "G.721")]:
+    for step, label in [("play_call", "Play holds the UI thread"),
+                        ("next_call", "Next while playing holds the UI thread"),
+                        ("play_after_next_call", "Play after Next holds the UI thread"),
+                        ("far_seek_call", "far seek while playing holds the UI thread"),
+                        ("back_call", "Back while playing holds the UI thread"),
+                        ("step_call", "Step while playing holds the UI thread"),
+                        ("stop_call", "Stop holds the UI thread"),
+                        ("play_after_stop_call", "Play after Stop holds the UI thread"),
+                        ("pause_call", "Pause holds the UI thread"),
+                        ("play_after_pause_call", "Play after Pause holds the UI thread"),
+                        ("far_seek_longest_poll", "longest poll after a far seek"),
+                        ("far_seek_first_frames", "far seek -> frames taken"),
+                        ("play_after_stop_first_frames", "Play after Stop -> frames taken")]:
+        ROWS.append(("bar", "bar_%s_ms" % step, "bar, 2 h %s: %s" % (name, label), "ms",
+                     "device-" + encoding, []))
 ROWS += [
     ("open", "open_1g_ms", "open 1 GiB file, in process", "ms", "device", []),
     ("open", "open_1g_process_ms", "open 1 GiB file, process start->exit", "ms", "device",

@@ -131,8 +131,23 @@ QString initAudio(const QByteArray& app, bool sdlNamed) {
 // up on a thread of its own, which only this object starts and joins: as
 // it ends, once the owner has seen its outcome, and at the program's end,
 // which waits for a set-up still under way (kSetUpWait at most; past that
-// the thread is left to the process's end, holding only its own part of
-// the state). A failed set-up is tried again by the next open.
+// the thread is left to the process's end, with the state it shares, which
+// is never destroyed). A failed set-up is tried again by the next open.
+// What the set-up thread and the opens share. Never destroyed: an open
+// under way on the opener's thread may still wait on it as the program ends.
+struct SetUpState {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool running = false;  // a thread is setting up
+    bool done = false;     // SDL's audio is set up
+    QString why;           // why the last set-up failed
+};
+
+SetUpState& setUpState() {
+    static auto* const state = new SetUpState;
+    return *state;
+}
+
 class SetUp {
 public:
     ~SetUp() {
@@ -174,39 +189,31 @@ public:
     }
 
     // Waits up to kSetUpWait for the set-up; false, saying why, when it
-    // failed or is still under way.
-    bool await(QString* error) {
-        start();
-        std::unique_lock lock(state_->mutex);
-        if (!state_->finished.wait_for(lock, AudioOutput::kSetUpWait,
-                                       [this] { return !state_->running; })) {
+    // failed or is still under way. Started first by prepare(), on the
+    // owner's thread; callable on any (the thread is joined by the owner's
+    // next start, or at the end).
+    static bool await(QString* error) {
+        SetUpState& state = setUpState();
+        std::unique_lock lock(state.mutex);
+        if (!state.finished.wait_for(lock, AudioOutput::kSetUpWait,
+                                     [&state] { return !state.running; })) {
             *error = QStringLiteral("The audio output was still being set up after %1 seconds.")
                          .arg(std::chrono::duration<double>(AudioOutput::kSetUpWait).count());
             return false;
         }
-        reap();
-        if (!state_->done)
-            *error = state_->why;
-        return state_->done;
+        if (!state.done)
+            *error = state.why;
+        return state.done;
     }
 
 private:
-    // Shared with the thread, which may outlive this object at the end.
-    struct State {
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool running = false;  // a thread is setting up
-        bool done = false;     // SDL's audio is set up
-        QString why;           // why the last set-up failed
-    };
-
     // Joins a thread that has finished; under the mutex.
     void reap() {
         if (!state_->running && thread_.joinable())
             thread_.join();
     }
 
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    SetUpState* const state_ = &setUpState();
     std::thread thread_;
 };
 
@@ -219,6 +226,10 @@ SetUp& setUp() {
 
 void AudioOutput::setSink(Sink to) {
     sink.store(to);
+}
+
+bool AudioOutput::opensAtOnce() {
+    return sink.load() == Sink::Nowhere;
 }
 
 void AudioOutput::prepare() {
@@ -240,8 +251,13 @@ int AudioOutput::blockFrames(int sampleRate) {
     return int(std::bit_floor(unsigned(std::clamp(sampleRate / 8, 256, 16384))));
 }
 
+QByteArray AudioOutput::applicationName() {
+    return appName();
+}
+
 std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& buffer,
-                                               const QString& streamName, QString* error) {
+                                               const QString& streamName, const QByteArray& app,
+                                               QString* error) {
     if (!canPlay(sampleRate, buffer.channels)) {
         *error = QStringLiteral("The output cannot take %1 channels at %2 Hz.")
                      .arg(buffer.channels)
@@ -253,16 +269,14 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
     std::unique_ptr<AudioOutput> output(new AudioOutput(buffer));
     const int frames = blockFrames(sampleRate);
     if (sink.load() == Sink::Nowhere) {
-        std::vector<float> block(std::size_t(frames) * std::size_t(buffer.channels));
-        callback(output.get(), reinterpret_cast<std::uint8_t*>(block.data()),
-                 int(block.size() * sizeof(float)));
+        output->nowhereFrames_ = frames;
         return output;
     }
 
-    if (!setUp().await(error))
+    if (!SetUp::await(error))
         return nullptr;
     if (viaServer.load()) {
-        output->pulse_ = PulseOutput::open(sampleRate, buffer, appName(), streamName, error);
+        output->pulse_ = PulseOutput::open(sampleRate, buffer, app, streamName, error);
         return output->pulse_ ? std::move(output) : nullptr;
     }
     const Sdl& api = sdl();
@@ -283,10 +297,22 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, PlaybackBuffer& b
         return nullptr;
     }
     output->device_ = device;
-    // SDL opens a device paused; started right away, its thread finds the
-    // first block on its first pass instead of sleeping through one.
-    api.pauseAudioDevice(device, 0);
     return output;
+}
+
+void AudioOutput::start() {
+    held_.store(false, std::memory_order_release);
+    if (pulse_) {
+        pulse_->start();
+    } else if (device_ != 0) {
+        // SDL opens a device paused; started as it opened, its thread finds
+        // the first block on its first pass instead of sleeping through one.
+        sdl().pauseAudioDevice(device_, 0);
+    } else {
+        std::vector<float> block(std::size_t(nowhereFrames_) * std::size_t(buffer_.channels));
+        callback(this, reinterpret_cast<std::uint8_t*>(block.data()),
+                 int(block.size() * sizeof(float)));
+    }
 }
 
 AudioOutput::~AudioOutput() {

@@ -3,6 +3,7 @@
 #include "playbackbuffer.h"
 #include "pulseoutput.h"
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -17,9 +18,10 @@ namespace tambrel::media {
 // Rules of the audio callback (it runs on the output's own thread, in real
 // time): it only copies from the ring (at the buffer's volume) and counts;
 // it never touches a file,
-// takes a lock or allocates. Everything else here runs on the owner's
-// thread; the feeder thread only writes the ring and marks the end of the
-// stream.
+// takes a lock or allocates. Outputs are opened and started on the opener's
+// thread (outputopener.h) and closed on the closer's (outputcloser.h);
+// everything else here runs on the owner's thread. The feeder thread only
+// writes the ring and marks the end of the stream.
 //
 // SDL's own pause is never used: a paused SDL device goes on waking to play
 // silence. An output not playing is closed instead, and a new one opened
@@ -60,6 +62,8 @@ public:
     // Chosen before the first output opens.
     enum class Sink { Sdl, Nowhere };
     static void setSink(Sink sink);
+    // True where opening waits for nothing (a sink of nowhere).
+    static bool opensAtOnce();
 
     // Starts choosing the output and setting it up (a sound server that
     // answers, else SDL, loaded and its audio set up) on a thread of its own,
@@ -74,12 +78,20 @@ public:
     // next one waits again.
     static constexpr std::chrono::milliseconds kSetUpWait{2000};
 
-    // Opens the output and starts it at once on `buffer`, which must outlive
-    // it; the first block should already be in the ring. `streamName` is
-    // what sound servers list the stream as. On failure returns null and
+    // What sound servers list the program as; read on the owner's thread.
+    static QByteArray applicationName();
+    // Opens the output on `buffer`, which must outlive it, taking nothing
+    // from it until start(). `streamName` and `app` are what sound servers
+    // list the stream and the program as. Callable on any thread, after
+    // prepare() on the owner's; it may wait for the set-up (kSetUpWait) and
+    // for the sound server or SDL's driver. On failure returns null and
     // says why in `error`.
     static std::unique_ptr<AudioOutput> open(int sampleRate, PlaybackBuffer& buffer,
-                                             const QString& streamName, QString* error);
+                                             const QString& streamName, const QByteArray& app,
+                                             QString* error);
+    // Starts taking frames; the first block should already be in the ring.
+    // On the thread that opened it.
+    void start();
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -111,7 +123,8 @@ private:
     PlaybackBuffer& buffer_;
     std::uint32_t device_ = 0;  // the SDL device, or 0
     std::unique_ptr<PulseOutput> pulse_;
-    std::atomic<bool> held_{false};
+    int nowhereFrames_ = 0;         // the block a sink of nowhere takes
+    std::atomic<bool> held_{true};  // until started
 };
 
 }  // namespace tambrel::media

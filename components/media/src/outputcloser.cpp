@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -10,15 +11,12 @@ namespace tambrel::media::OutputCloser {
 
 namespace {
 
-// SDL 2 keeps at most 16 outputs open at once, those closing included; past
-// this many closing, stops and plays in quick succession wait for one.
-constexpr std::size_t kMaxClosing = 8;
-
 // The closes under way, oldest first. Never destroyed: a device may go away
 // after the program's static objects have.
 struct Closing {
     std::mutex mutex;
     std::deque<std::future<void>> closes;
+    std::function<void()> gate;
 
     void reap() {
         std::erase_if(closes, [](const std::future<void>& f) {
@@ -40,16 +38,19 @@ void retire(std::unique_ptr<AudioOutput> output) {
     output->detach();
     if (!output->drainsOnClose())
         return;  // closed here and now
+    // SDL 2 keeps at most 16 outputs open, those closing included: an open
+    // that finds none left waits for these on the opener's thread, never
+    // here.
     Closing& all = closing();
     std::lock_guard lock(all.mutex);
     all.reap();
-    if (all.closes.size() >= kMaxClosing) {
-        all.closes.front().wait();
-        all.closes.pop_front();
-    }
     // A thread of its own, not std::async: the future of std::async waits
     // for the close when it goes, and the program's end would wait with it.
-    std::packaged_task<void()> close([closed = std::move(output)]() mutable { closed.reset(); });
+    std::packaged_task<void()> close([closed = std::move(output), gate = all.gate]() mutable {
+        if (gate)
+            gate();
+        closed.reset();
+    });
     all.closes.push_back(close.get_future());
     std::thread(std::move(close)).detach();
 }
@@ -59,6 +60,12 @@ bool busy() {
     std::lock_guard lock(all.mutex);
     all.reap();
     return !all.closes.empty();
+}
+
+void holdClosesOn(std::function<void()> gate) {
+    Closing& all = closing();
+    std::lock_guard lock(all.mutex);
+    all.gate = std::move(gate);
 }
 
 void finish() {

@@ -2,6 +2,7 @@
 
 #include "audiooutput.h"
 
+#include <functional>
 #include <memory>
 
 namespace tambrel::media {
@@ -24,6 +25,9 @@ void retire(std::unique_ptr<AudioOutput> output);
 bool busy();
 // Waits until every output handed over is closed.
 void finish();
+// Lets tests hold closes: `gate` runs on each close's thread before it
+// closes (none: nothing is held).
+void holdClosesOn(std::function<void()> gate);
 
 }  // namespace OutputCloser
 

@@ -179,7 +179,7 @@ struct PulseOutput::Stream {
     std::atomic<bool> failed{false};
     // The rest under the loop's lock.
     pa_time_event* retry = nullptr;
-    bool held = false;
+    bool held = true;  // until started
     bool draining = false;
     bool drained = false;
     float appliedVolume = 1.0f;
@@ -476,6 +476,13 @@ std::unique_ptr<PulseOutput> PulseOutput::open(int sampleRate, PlaybackBuffer& b
     if (!stream->connect(appName, error) || !stream->startStream(streamName, error))
         return nullptr;
     return std::unique_ptr<PulseOutput>(new PulseOutput(std::move(stream)));
+}
+
+void PulseOutput::start() {
+    stream_->api.lock(stream_->loop);
+    stream_->held = false;
+    stream_->fill();
+    stream_->api.unlock(stream_->loop);
 }
 
 void PulseOutput::detach() {

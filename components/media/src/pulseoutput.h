@@ -25,8 +25,8 @@ public:
     // why in `error`. Blocks for one connection.
     static bool serverAnswers(const QByteArray& appName, QString* error);
 
-    // Connects and starts playing `buffer`, which must outlive the stream;
-    // null, saying why in `error`, on failure.
+    // Connects a stream for `buffer`, which must outlive it, taking nothing
+    // from it until start(); null, saying why in `error`, on failure.
     static std::unique_ptr<PulseOutput> open(int sampleRate, PlaybackBuffer& buffer,
                                              const QByteArray& appName, const QString& streamName,
                                              QString* error);
@@ -34,6 +34,8 @@ public:
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
 
+    // Starts taking frames from the buffer.
+    void start();
     // Stops taking frames for good. Unless the stream was drained to its end,
     // the server stops playing it at once and drops what it held; the frames
     // heard are then left in `buffer.framesPlayed`.

@@ -2,6 +2,7 @@
 
 #include "audiooutput.h"
 #include "outputcloser.h"
+#include "outputopener.h"
 #include "wavereader.h"
 
 #include <QFileInfo>
@@ -33,14 +34,19 @@ constexpr std::int64_t kMinRingMilliseconds = 500;
 constexpr std::int64_t kMinSleepMs = 5;
 constexpr std::int64_t kMinPollMs = 20;
 constexpr std::int64_t kMaxPollMs = 1000;
+// The longest an output may take to open beyond the set-up's own bound
+// (AudioOutput::kSetUpWait); past it the play fails, saying so.
+constexpr std::chrono::milliseconds kOpenWait{2000};
 
 }  // namespace
 
 struct WaveDevice::Private {
     WaveReader reader;
-    std::unique_ptr<PlaybackBuffer> buffer;  // while a file is open
-    // Open while playing only.
+    // While a file is open; shared with an output still opening.
+    std::shared_ptr<PlaybackBuffer> buffer;
+    // Open while playing only; until it is, `opening` is.
     std::unique_ptr<AudioOutput> output;
+    std::unique_ptr<OpeningOutput> opening;
     DeviceMode mode = DeviceMode::NotOpen;
     QString fileName;
     QString streamName;     // set by the owner; empty: from the file's name
@@ -201,23 +207,52 @@ struct WaveDevice::Private {
 
     // Starts the output on a ring filled ahead, then the feeder behind it.
     // A file still to be read forward to its place is left to the feeder
-    // whole: the output plays silence until the feeder is there.
+    // whole: the output plays silence until the feeder is there. The output
+    // opens on the opener's thread (see poll()), except one that waits for
+    // nothing (a sink of nowhere).
     MediaError startOutput() {
         const bool more =
             seekTarget >= 0 || (!buffer->endOfStream.load(std::memory_order_relaxed) && prefill());
-        QString detail;
-        output = AudioOutput::open(format().sampleRate, *buffer, currentStreamName(), &detail);
-        // Drivers with a single output (SDL's dummy and disk) open no second
-        // one while the last is still closing.
-        if (!output && OutputCloser::busy()) {
-            OutputCloser::finish();
-            output = AudioOutput::open(format().sampleRate, *buffer, currentStreamName(), &detail);
+        if (AudioOutput::opensAtOnce()) {
+            QString detail;
+            output =
+                AudioOutput::open(format().sampleRate, *buffer, currentStreamName(), {}, &detail);
+            if (!output)
+                return fail(MediaError::NoOutput, detail);
+            output->start();
+        } else {
+            opening = OutputOpener::open(format().sampleRate, buffer, currentStreamName());
         }
-        if (!output)
-            return fail(MediaError::NoOutput, detail);
         if (more)
             startFeeder();
         return fail(MediaError::None);
+    }
+
+    // Takes the output over once its open is over; false, saying why, when
+    // it failed or is overdue.
+    bool adopt() {
+        if (!opening)
+            return true;
+        if (!opening->finished()) {
+            if (std::chrono::steady_clock::now() - opening->asked() <
+                AudioOutput::kSetUpWait + kOpenWait)
+                return true;
+            fail(MediaError::NoOutput,
+                 QStringLiteral("The audio output did not open within %1 seconds.")
+                     .arg(std::chrono::duration<double>(AudioOutput::kSetUpWait + kOpenWait)
+                              .count()));
+            return false;
+        }
+        QString why;
+        output = opening->take(&why);
+        opening.reset();
+        if (!output) {
+            fail(MediaError::NoOutput, why);
+            return false;
+        }
+        // A volume set while it opened.
+        output->volumeChanged();
+        return true;
     }
 
     void stopFeeding() {
@@ -235,9 +270,19 @@ struct WaveDevice::Private {
     // true when the output dropped sound it was handed but had not played:
     // the ring then no longer follows on from what was heard.
     bool halt() {
-        const bool dropped = output && output->dropsQueued();
+        // An open still under way keeps the buffer its output was given.
+        const bool abandoned = opening && !opening->abandon(&output);
+        opening.reset();
+        const bool dropped = abandoned || (output && output->dropsQueued());
         OutputCloser::retire(std::move(output));
         stopFeeding();
+        if (abandoned) {
+            auto fresh =
+                std::make_shared<PlaybackBuffer>(buffer->ring.capacity(), buffer->channels);
+            fresh->volume.store(buffer->volume.load(std::memory_order_relaxed),
+                                std::memory_order_relaxed);
+            buffer = std::move(fresh);
+        }
         return dropped;
     }
 
@@ -293,7 +338,7 @@ MediaError WaveDevice::open(const QString& path) {
     const auto ringSamples = [f = d->format()](std::int64_t ms) {
         return std::size_t(f.sampleRate * ms / 1000) * std::size_t(f.channels);
     };
-    d->buffer = std::make_unique<PlaybackBuffer>(
+    d->buffer = std::make_shared<PlaybackBuffer>(
         std::max(std::min(ringSamples(AudioOutput::ringLength().count()), kMaxRingSamples),
                  ringSamples(kMinRingMilliseconds)),
         d->format().channels, d->format().sixteenBit);
@@ -310,8 +355,8 @@ MediaError WaveDevice::open(const QString& path) {
 }
 
 void WaveDevice::close() {
-    OutputCloser::retire(std::move(d->output));
-    d->stopFeeding();
+    if (d->buffer)
+        d->halt();
     d->buffer.reset();
     d->reader.close();
     d->chunk = {};
@@ -349,11 +394,16 @@ MediaError WaveDevice::stop() {
     if (d->mode == DeviceMode::NotOpen)
         return d->fail(MediaError::NotOpen);
     // The output is let go first, so the position read next is the last
-    // frame it took and the next play goes on from exactly there.
-    d->halt();
+    // frame it took and the next play goes on from exactly there: from what
+    // the ring still holds, as after a pause, unless the output dropped
+    // sound it was handed or the stream failed. Where the encoding cannot
+    // seek, the ring kept spares the next play reading the file forward
+    // from its start to the place.
+    const bool dropped = d->halt();
     d->mode = DeviceMode::Stopped;
-    d->reposition(d->positionFrames());
-    return MediaError::None;
+    if (dropped || d->feedError.load(std::memory_order_acquire) != MediaError::None)
+        d->reposition(d->positionFrames());
+    return d->fail(MediaError::None);
 }
 
 MediaError WaveDevice::seek(std::int64_t value, TimeFormat format) {
@@ -374,6 +424,18 @@ MediaError WaveDevice::seek(std::int64_t value, TimeFormat format) {
 WaveDevice::Event WaveDevice::poll() {
     if (d->mode != DeviceMode::Playing)
         return Event::None;
+    if (!d->adopt()) {
+        const MediaError e = d->error;
+        const QString why = d->errorText;
+        d->halt();
+        d->reposition(d->positionFrames());
+        d->mode = DeviceMode::Stopped;
+        d->error = e;
+        d->errorText = why;
+        return Event::Failed;
+    }
+    if (!d->output)
+        return Event::None;  // still opening
     const bool alive = d->output->isAlive();
     if (alive && !d->buffer->drained.load(std::memory_order_acquire))
         return Event::None;
@@ -394,6 +456,8 @@ WaveDevice::Event WaveDevice::poll() {
 std::chrono::milliseconds WaveDevice::pollInterval() const {
     if (d->mode != DeviceMode::Playing)
         return std::chrono::milliseconds(kMaxPollMs);
+    if (d->opening)
+        return std::chrono::milliseconds(kMinPollMs);
     const std::int64_t left =
         (d->format().frames - d->positionFrames()) * 1000 / d->format().sampleRate;
     return std::chrono::milliseconds(std::clamp(left, kMinPollMs, kMaxPollMs));

@@ -203,11 +203,18 @@ MediaError openRegularFile(const QString& path, int* fd, QString* detail) {
 }
 
 // The decoder over `fd` from its first byte; the descriptor stays ours.
+// libsndfile closes the descriptor it is given when it cannot open a
+// decoder over it, whatever it is told: it gets a copy of its own, closed
+// with the decoder, so that ours is never closed twice (the second time,
+// whatever another thread had opened under the same number since).
 SNDFILE* openDecoder(int fd, SF_INFO* info) {
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return nullptr;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return nullptr;
     *info = {};
-    return sndfile().openFd(fd, SFM_READ, info, SF_FALSE);
+    return sndfile().openFd(copy, SFM_READ, info, SF_TRUE);
 }
 
 // Frames of 16-bit PCM read at a time, and the samples widened at a time:

@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
 
 namespace formsrt {
 
@@ -41,7 +44,49 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
+    // Where no installed font matches an item's, Qt's font information
+    // gives a size below zero, which Fusion sets on the item's text font,
+    // and Qt warns as it draws each item. The item is then drawn without
+    // its text, and the text after it in the item's own font (Qt's
+    // fallback), where the base style puts it.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || !item || item->text.isEmpty() ||
+            QFontInfo(item->font).pointSizeF() > 0) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem bare(*item);
+        bare.text.clear();
+        QProxyStyle::drawControl(element, &bare, painter, widget);
+        drawItemTextAlone(*item, painter);
+    }
+
 private:
+    void drawItemTextAlone(const QStyleOptionMenuItem& item, QPainter* painter) const {
+        // The margins of Fusion's menu items: the check column, then the
+        // label, then the shortcut at the right.
+        constexpr int kLeft = 4 + 3;
+        constexpr int kRight = 15;
+        constexpr int kVertical = 2;
+        const int check = std::max(item.maxIconWidth, 20);
+        const QRect row = item.rect.adjusted(kLeft + check, kVertical, -kRight, -kVertical);
+        const QStringList parts = item.text.split(u'\t');
+        const bool shown = item.state & State_Enabled;
+        const QPalette::ColorRole role =
+            item.state & State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setFont(item.font);
+        const int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
+        proxy()->drawItemText(painter, row, flags | Qt::AlignLeft, item.palette, shown,
+                              parts.value(0), role);
+        if (parts.size() > 1)
+            proxy()->drawItemText(painter, row, flags | Qt::AlignRight, item.palette, shown,
+                                  parts.value(1), role);
+        painter->restore();
+    }
+
     // The common style's images of the arrow, one per size, smallest first
     // as the style adds them; null when this Qt keeps none where they were.
     // Each size is looked up by its name: listing the style's images costs

@@ -58,7 +58,11 @@ TEST_F(DeviceTest, APlayingDeviceIsPolledOnceASecondUntilItsEndComesNear) {
     setDiskOutput(path("out.raw"));
     ASSERT_EQ(device.open(path("a.wav")), MediaError::None);
     ASSERT_EQ(device.play(), MediaError::None);
-    EXPECT_EQ(device.pollInterval().count(), 1000);
+    // Polled often while the output opens, then once a second.
+    EXPECT_TRUE(waitUntil([&] {
+        device.poll();
+        return device.pollInterval().count() == 1000;
+    }));
     ASSERT_EQ(device.seek(3700, TimeFormat::Milliseconds), MediaError::None);
     EXPECT_LE(device.pollInterval().count(), 300);
     EXPECT_GE(device.pollInterval().count(), 20);
@@ -301,9 +305,14 @@ TEST_F(DeviceTest, NoAudioOutputIsAnErrorOfThePlayNamingTheFile) {
             if (fresh.open(path("a.wav")) != MediaError::None ||
                 fresh.length(TimeFormat::Milliseconds) != 100)
                 return "the file did not open";
-            const MediaError played = fresh.play();
+            // The output opens on a thread of its own: the play starts, and
+            // the poll tells that it failed.
+            if (fresh.play() != MediaError::None)
+                return "the play did not start";
+            const WaveDevice::Event event = playToEnd(fresh);
             qputenv("SDL_AUDIODRIVER", driver);
-            if (played != MediaError::NoOutput || !fresh.errorText().contains(path("a.wav")))
+            if (event != WaveDevice::Event::Failed || fresh.error() != MediaError::NoOutput ||
+                !fresh.errorText().contains(path("a.wav")))
                 return "the play did not fail naming the file";
             // The output is set up ahead on a thread of its own; its reason
             // still reaches the play.
@@ -402,8 +411,16 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
                 const char* value = SDL_GetHint(name);
                 return QString::fromUtf8(value ? value : "");
             };
+            // The output opens on a thread of its own, which sets the hints:
+            // they are read once it has taken frames.
+            const auto playsFrom = [&](std::int64_t from) {
+                return waitUntil([&] {
+                    fresh.poll();
+                    return fresh.position(TimeFormat::Samples) > from;
+                });
+            };
             if (fresh.open(path("My Song.WAV")) != MediaError::None ||
-                fresh.play() != MediaError::None)
+                fresh.play() != MediaError::None || !playsFrom(0))
                 return "the song did not play";
             if (hint(SDL_HINT_AUDIO_DEVICE_APP_NAME) != QLatin1String("Tambrel Test"))
                 return "the stream does not carry the program's name";
@@ -414,6 +431,7 @@ TEST_F(DeviceTest, OutputCarriesTheNamesAndLeavesSignalsAlone) {
             fresh.pause();
             fresh.setStreamName(QStringLiteral("A Title"));
             if (fresh.play() != MediaError::None ||
+                !playsFrom(fresh.position(TimeFormat::Samples)) ||
                 hint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME) != QLatin1String("A Title"))
                 return "the stream does not carry the name set";
             closeAndWait(fresh);

@@ -67,11 +67,16 @@ TEST_F(SetUpTest, APlayWaitsForTheSetUpABoundedTime) {
             WaveDevice device;
             if (device.open(path("a.wav")) != MediaError::None)
                 return "the file did not open";
+            // The play starts at once; its output, waiting for the set-up
+            // on a thread of its own, fails within the bound, and the poll
+            // says so.
+            if (device.play() != MediaError::None)
+                return "the play did not start";
             const auto start = std::chrono::steady_clock::now();
-            const MediaError played = device.play();
+            const WaveDevice::Event event = playToEnd(device);
             const auto waited = std::chrono::steady_clock::now() - start;
             ::close(server);
-            if (played != MediaError::NoOutput)
+            if (event != WaveDevice::Event::Failed || device.error() != MediaError::NoOutput)
                 return "the play did not fail";
             if (waited > std::chrono::milliseconds(2500))
                 return "the play waited longer than the bound";

@@ -132,6 +132,12 @@ TEST_P(ReplacedTest, SeekReadsTheFileOpenedOrSaysItChanged) {
         EXPECT_EQ(device.error(), MediaError::FileChanged);
         EXPECT_TRUE(device.errorText().contains(song)) << device.errorText().toStdString();
         EXPECT_TRUE(device.errorText().contains(QLatin1String("changed on disk")));
+        // The file opened is still held by the device alone: the decoder
+        // that could not open over it closed only its own descriptor, and
+        // the device's is closed once, with the device.
+        EXPECT_EQ(openDescriptorsOn(song), 1);
+        device.close();
+        EXPECT_EQ(openDescriptorsOn(song), 0);
         return;
     }
     ASSERT_EQ(event, WaveDevice::Event::Ended) << device.errorText().toStdString();
@@ -184,8 +190,10 @@ TEST_P(SeekTest, FarSeekIsAtOnceAndPlaysFromThere) {
     const std::int64_t seekMs = 59'500;
     ASSERT_EQ(device.seek(seekMs, TimeFormat::Milliseconds), MediaError::None);
     EXPECT_EQ(device.position(TimeFormat::Milliseconds), seekMs);
+    // The device's descriptor and its decoder's copy, which share an offset.
     const std::vector<std::int64_t> offsets = offsetsOn(song);
-    ASSERT_EQ(offsets.size(), 1u);
+    ASSERT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(offsets.front(), offsets.back());
     // Well short of the bytes of one second of sound in either encoding.
     EXPECT_LT(offsets.front(), 1600) << "the song was read forward by the seek";
 

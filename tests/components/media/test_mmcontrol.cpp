@@ -493,6 +493,8 @@ TEST_F(MMControlTest, PlayWithNoOutputShowsWhyAndRaisesDone) {
             QString shown;
             const auto answer = answerMessageBox(&shown);
             button("playButton")->click();
+            // The output opens on a thread of its own; its failure comes later.
+            waitUntil([&] { return !done.empty(); });
             qputenv("SDL_AUDIODRIVER", driver);
             if (bar.error() != int(MediaError::NoOutput))
                 return "the play did not fail for want of an output";

@@ -25,14 +25,17 @@ enum class TimeFormat { Milliseconds = 0, Samples = 1, Bytes = 2 };
 // and pausing never disturb it.
 //
 // The audio output opens only when a play starts, with the ring already
-// holding its first block, so a missing output is an error of play()
-// (NoOutput), not of open(); the output's library is loaded and set up on a
-// thread of its own from the first open on, and the first play waits for
-// it two seconds at most (a set-up still under way then is the play's
-// NoOutput, saying so). The output is closed as soon as nothing plays: at a pause, a stop, a
-// seek and at the end of play (the sound it was handed plays out first), so
-// an idle device wakes nothing; the next play opens a new one on what the
-// ring still holds.
+// holding its first block, on a thread of its own: play() returns at once,
+// playing, and a missing output is told by poll() (Failed, NoOutput, saying
+// why), not by open(). The output's library is loaded and set up on a
+// thread of its own from the first open on; an open waits for it two
+// seconds at most, and for the output itself two more (a set-up or an
+// output still under way then is the play's NoOutput, saying so). The
+// output is closed as soon as nothing plays, on a thread of its own: at a
+// pause, a stop, a seek and at the end of play (the sound it was handed
+// plays out first), so an idle device wakes nothing; the next play opens a
+// new one on what the ring still holds. No call waits for an output to open
+// or to close.
 //
 // Seeking returns at once, the position already at the asked place. Where
 // the encoding cannot seek (GSM 6.10, G.721), the feeder thread reads
@@ -60,8 +63,9 @@ public:
     // Moves the position at once (see above); never waits for decoding.
     MediaError seek(std::int64_t value, TimeFormat format);
 
-    // Takes note of the end of play or of a failure while playing; after
-    // Ended or Failed the device is stopped.
+    // Takes note of the end of play or of a failure while playing (an
+    // output that did not open included); after Ended or Failed the device
+    // is stopped.
     Event poll();
     // How long the owner may wait before the next poll(): short near the end
     // of the sound, so that the end is noticed soon after it happens, and
