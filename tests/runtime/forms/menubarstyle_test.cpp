@@ -1,5 +1,6 @@
 // A form's menu bar: made without loading image-format plugins, and with the
-// very icon the style would have given it.
+// very icon the style would have given it. Every standard icon is handed out
+// once and again, the same for each direction, as the style draws it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -65,6 +66,34 @@ TEST(MenuBarStyle, TheMenuBarsIconIsTheStylesOwn) {
             EXPECT_EQ(icon.pixmap(size).toImage(), expected.pixmap(size).toImage())
                 << c.application << " " << (c.option ? c.option->direction : -1) << " "
                 << size.width();
+        }
+    }
+}
+
+// A dialog made anew asks for its buttons' icons again; the same icon each
+// time is the same key in the pixmap cache, where a new one would leave its
+// scaled pixmaps behind with every dialog.
+TEST(MenuBarStyle, EachStandardIconIsHandedOutOnceForEachDirection) {
+    Form form("frmTest");
+    const auto* given = dynamic_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(given, nullptr);
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(given->baseStyle()->name()));
+    ASSERT_NE(plain, nullptr);
+    QStyleOption leftToRight;
+    leftToRight.direction = Qt::LeftToRight;
+    QStyleOption rightToLeft;
+    rightToLeft.direction = Qt::RightToLeft;
+    for (const QStyle::StandardPixmap pixmap :
+         {QStyle::SP_DialogOpenButton, QStyle::SP_DialogCancelButton, QStyle::SP_ArrowBack,
+          QStyle::SP_ArrowForward, QStyle::SP_FileDialogToParent, QStyle::SP_FileDialogNewFolder,
+          QStyle::SP_FileDialogListView, QStyle::SP_FileDialogDetailedView}) {
+        for (const QStyleOption* option : {&leftToRight, &rightToLeft}) {
+            const QIcon first = given->standardIcon(pixmap, option, nullptr);
+            const QIcon again = given->standardIcon(pixmap, option, nullptr);
+            EXPECT_EQ(again.cacheKey(), first.cacheKey()) << pixmap << " " << option->direction;
+            const QIcon expected = plain->standardIcon(pixmap, option, nullptr);
+            EXPECT_EQ(first.pixmap(16).toImage(), expected.pixmap(16).toImage())
+                << pixmap << " " << option->direction;
         }
     }
 }
