@@ -1097,10 +1097,14 @@ std::int64_t heapInUse(const QString& report) {
 // and Stop, the About window with its effect, and the calls and properties
 // of the player's bus interface. Measured once a minute at the same point
 // of a round, the heap in use, open files and threads over the last two
-// thirds stay flat: the end is within kMaxGrowthBytes of the first of them,
+// thirds stay flat: the end is within kHeapTolerance of the first of them,
 // and so is the rise that the least-squares line through them draws over
-// that span.
+// that span; at the end, once Qt's pooled threads have had their time to
+// expire, no more files are open and no more threads run than then.
 TEST_F(PlayerSoak, HalfAnHourOfUseByEveryWayIn) {
+    // A few bytes a round would show as some hundreds of KiB over the span
+    // (the pixmap cache filled by each Open dialog's icons added 335 KiB).
+    constexpr std::int64_t kHeapTolerance = 256 * 1024;
     if (!onTheBus())
         GTEST_SKIP() << "no session bus: the test runs under dbus-run-session";
     const QString report = dir.filePath("heap");
@@ -1227,10 +1231,12 @@ TEST_F(PlayerSoak, HalfAnHourOfUseByEveryWayIn) {
     const Sample& to = flat.back();
     std::printf("[ MEASURED ] from %.1f to %.1f min: heap in use %+.1f KiB, its trend %+.1f KiB\n",
                 from.minutes, to.minutes, double(to.heap - from.heap) / 1024, trendRise / 1024);
-    EXPECT_LE(to.heap - from.heap, soak::kMaxGrowthBytes) << "the heap in use grew";
-    EXPECT_LE(trendRise, double(soak::kMaxGrowthBytes)) << "the heap in use rises steadily";
-    EXPECT_LE(to.usage.openFiles, from.usage.openFiles) << "open files grew";
-    EXPECT_LE(to.usage.threads, from.usage.threads) << "threads grew";
+    EXPECT_LE(to.heap - from.heap, kHeapTolerance) << "the heap in use grew";
+    EXPECT_LE(trendRise, double(kHeapTolerance)) << "the heap in use rises steadily";
+    const soak::Usage end = soak::settleOf(pid, from.usage);
+    std::printf("[ MEASURED ] at the end: open files %d, threads %d\n", end.openFiles, end.threads);
+    EXPECT_LE(end.openFiles, from.usage.openFiles) << "open files grew";
+    EXPECT_LE(end.threads, from.usage.threads) << "threads grew";
 }
 
 // Started to ignore hang-ups (nohup), the player keeps playing through one.
