@@ -1,6 +1,7 @@
 #include "frmTambrelMM.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -164,10 +165,11 @@ struct frmTambrelMM::Private {
     std::unique_ptr<dialogs::CommonDialog> dialog;
     Control* browser = nullptr;  // WebBrowser1 as placed inside Picture1
     SeekBar* seekBar = nullptr;  // hsbPosition as the way through the song
+    bool warning = false;        // the no-file warning shows
 };
 
 frmTambrelMM::frmTambrelMM(formsrt::Form& about)
-    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr, nullptr}) {
+    : Form(QStringLiteral("frmTambrelMM")), d(new Private{about, {}, {}, nullptr, nullptr, false}) {
     setUpWindow();
     createControls();
     createMarquee();
@@ -306,7 +308,13 @@ QString frmTambrelMM::FormatTime(std::int32_t milliseconds) const {
     return tambrel::FormatTime(milliseconds);
 }
 
+// Presses that come while the warning shows (the bus's, whose calls run in
+// its modal loop) add no second box over it: the one showing says it.
 void frmTambrelMM::warnNoFile() {
+    if (d->warning)
+        return;
+    d->warning = true;
+    const auto shown = qScopeGuard([this] { d->warning = false; });
     MsgBox::show(QString::fromLatin1(kNoFileWarning), MsgBox::OKOnly | MsgBox::Exclamation,
                  QStringLiteral("Tambrel"));
 }

@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -1039,7 +1040,8 @@ protected:
             GTEST_SKIP() << "a full soak: run with TAMBREL_SOAK=full";
         PlayerEnding::SetUp();
     }
-    void aboutOpenedAndClosed() {
+    // `effect` ms pass with the About window shown before the click.
+    void aboutOpenedAndClosed(int effect = 300) {
         // A click on the menu lost on a loaded machine is made again.
         bool shown = false;
         for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
@@ -1051,7 +1053,7 @@ protected:
         if (!shown)
             screenshot("soak-no-about");
         ASSERT_TRUE(shown) << "no About window";
-        QThread::msleep(300);  // its effect under way
+        QThread::msleep(effect);  // its effect under way
         ASSERT_TRUE(clickAbout());
         ASSERT_TRUE(waitFor([&] { return shownWindows().size() == 1; })) << "About stayed";
     }
@@ -1082,6 +1084,164 @@ TEST_F(PlayerSoak, AboutWindow) {
     ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
     soakPlayer("About open/close in the player", 3, std::chrono::minutes(9),
                [&] { aboutOpenedAndClosed(); });
+}
+
+// The player's heap as its allocator counts it, from the probe loaded into
+// it (tests/soak/heapprobe.cpp); -1 before its first report.
+std::int64_t heapInUse(const QString& report) {
+    QFile f(report);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const std::int64_t bytes = QString::fromLatin1(f.readAll()).section(' ', 0, 0).toLongLong(&ok);
+    return ok ? bytes : -1;
+}
+
+// Half an hour of use by every way in, as a user and a desktop use it: the
+// Open dialog, the bar's Play, Pause, a click in the position bar's trough
+// and Stop, the About window with its effect, and the calls and properties
+// of the player's bus interface. Measured once a minute at the same point
+// of a round, the heap in use, open files and threads over the last two
+// thirds stay flat: the end is within kHeapTolerance of the first of them,
+// and so is the rise that the least-squares line through them draws over
+// that span; at the end, once Qt's pooled threads have had their time to
+// expire, no more files are open and no more threads run than then.
+TEST_F(PlayerSoak, HalfAnHourOfUseByEveryWayIn) {
+    // A few bytes a round would show as some hundreds of KiB over the span
+    // (the pixmap cache filled by each Open dialog's icons added 335 KiB).
+    constexpr std::int64_t kHeapTolerance = 256 * 1024;
+    if (!onTheBus())
+        GTEST_SKIP() << "no session bus: the test runs under dbus-run-session";
+    const QString report = dir.filePath("heap");
+    env.insert("SDL_AUDIODRIVER", "dummy");  // half an hour of sound is no file to keep
+    env.insert("LD_PRELOAD", TAMBREL_HEAP_PROBE);
+    env.insert("TAMBREL_HEAP_PROBE", report);
+#if defined(__SANITIZE_ADDRESS__)
+    // The probe is loaded ahead of the sanitizer's run time.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+#endif
+    ASSERT_FALSE(startPlayer({}).isEmpty()) << "the main window did not appear";
+    const auto pid = std::int64_t(player.processId());
+    ASSERT_TRUE(waitFor([&] { return heapInUse(report) > 0; })) << "the heap probe did not report";
+
+    const QString songName = "Major Chord.wav";
+    const QString uri =
+        QUrl::fromLocalFile(qEnvironmentVariable("TAMBREL_BIN_DIR") + "/" + songName).toString();
+    const auto barButton = [&](int index) { return at(112 + 208 * (2 * index + 1) / 18, 139); };
+    // The position bar's trough, at `share` of the song (see
+    // AClickInTheTroughMovesTheSongThere).
+    const auto trough = [&](double share) {
+        const int groove = 385 - 72 - 2 * 17, thumb = 17;
+        return at(72 + 17 + thumb / 2 + int((groove - thumb) * share), 56);
+    };
+    const auto openDialog = [&] {
+        click(at(424, 23));  // the picture button
+        const QString dialog =
+            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Open$"})
+                .section('\n', 0, 0);
+        ASSERT_FALSE(dialog.isEmpty()) << "the Open dialog did not appear";
+        QThread::msleep(300);
+        xdotool({"windowfocus", "--sync", dialog});
+        xdotool({"type", "--delay", "20", songName});
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(waitFor([&] {
+            return run("xdotool", {"search", "--onlyvisible", "--name", "^Open$"}).isEmpty();
+        })) << "the Open dialog did not close";
+    };
+    const auto bar = [&] {
+        click(barButton(2));  // Play
+        QThread::msleep(700);
+        click(barButton(3));  // Pause
+        QThread::msleep(300);
+        click(barButton(3));  // Pause again: on from there
+        click(trough(0.6));
+        QThread::msleep(500);
+        click(barButton(6));  // Stop
+    };
+    const auto bus = [&] {
+        dbusSend("org.mpris.MediaPlayer2.Player.OpenUri", {"string:" + uri});
+        QThread::msleep(300);
+        dbusSend("org.mpris.MediaPlayer2.Player.PlayPause");
+        dbusSend("org.mpris.MediaPlayer2.Player.Seek", {"int64:500000"});
+        for (const char* name : {"Position", "PlaybackStatus", "Metadata", "Volume"})
+            dbusSend("org.freedesktop.DBus.Properties.Get",
+                     {"string:org.mpris.MediaPlayer2.Player", QStringLiteral("string:") + name});
+        dbusSend("org.freedesktop.DBus.Properties.GetAll",
+                 {"string:org.mpris.MediaPlayer2.Player"});
+        dbusSend("org.freedesktop.DBus.Properties.GetAll", {"string:org.mpris.MediaPlayer2"});
+        dbusSend("org.mpris.MediaPlayer2.Player.PlayPause");
+        QThread::msleep(200);
+        dbusSend("org.mpris.MediaPlayer2.Player.Stop");
+    };
+    const auto round = [&] {
+        openDialog();
+        if (!HasFatalFailure())
+            bar();
+        if (!HasFatalFailure())
+            aboutOpenedAndClosed(1500);
+        if (!HasFatalFailure())
+            bus();
+    };
+
+    struct Sample {
+        double minutes;
+        std::int64_t heap;
+        soak::Usage usage;
+    };
+    std::vector<Sample> samples;
+    const auto span = soak::duration(std::chrono::minutes(3), std::chrono::minutes(30));
+    QElapsedTimer clock;
+    clock.start();
+    std::int64_t nextSample = 0;
+    int rounds = 0;
+    while (clock.elapsed() < std::chrono::milliseconds(span).count() && !HasFatalFailure()) {
+        round();
+        ++rounds;
+        if (clock.elapsed() < nextSample || HasFatalFailure())
+            continue;
+        QThread::msleep(1200);  // the probe's next report, after the round
+        const soak::Usage usage = soak::settleOf(pid, soak::usageOf(pid));
+        samples.push_back({double(clock.elapsed()) / 60000, heapInUse(report), usage});
+        std::printf(
+            "[ MEASURED ] %5.1f min, %d rounds: heap in use %.2f MiB, anonymous resident "
+            "%.2f MiB, open files %d, threads %d\n",
+            samples.back().minutes, rounds, double(samples.back().heap) / (1 << 20),
+            double(usage.residentBytes) / (1 << 20), usage.openFiles, usage.threads);
+        std::fflush(stdout);
+        nextSample += 60000;
+    }
+    ASSERT_FALSE(HasFatalFailure()) << "after " << rounds << " rounds";
+    ASSERT_GE(samples.size(), 3u);
+
+    // The last two thirds: from the first sample at a third of the time on.
+    const double third = samples.back().minutes / 3;
+    std::vector<Sample> flat;
+    for (const Sample& s : samples) {
+        if (s.minutes >= third)
+            flat.push_back(s);
+    }
+    ASSERT_GE(flat.size(), 2u);
+    double mt = 0, mh = 0;
+    for (const Sample& s : flat) {
+        mt += s.minutes / double(flat.size());
+        mh += double(s.heap) / double(flat.size());
+    }
+    double stt = 0, sth = 0;
+    for (const Sample& s : flat) {
+        stt += (s.minutes - mt) * (s.minutes - mt);
+        sth += (s.minutes - mt) * (double(s.heap) - mh);
+    }
+    const double trendRise = stt > 0 ? sth / stt * (flat.back().minutes - flat.front().minutes) : 0;
+    const Sample& from = flat.front();
+    const Sample& to = flat.back();
+    std::printf("[ MEASURED ] from %.1f to %.1f min: heap in use %+.1f KiB, its trend %+.1f KiB\n",
+                from.minutes, to.minutes, double(to.heap - from.heap) / 1024, trendRise / 1024);
+    EXPECT_LE(to.heap - from.heap, kHeapTolerance) << "the heap in use grew";
+    EXPECT_LE(trendRise, double(kHeapTolerance)) << "the heap in use rises steadily";
+    const soak::Usage end = soak::settleOf(pid, from.usage);
+    std::printf("[ MEASURED ] at the end: open files %d, threads %d\n", end.openFiles, end.threads);
+    EXPECT_LE(end.openFiles, from.usage.openFiles) << "open files grew";
+    EXPECT_LE(end.threads, from.usage.threads) << "threads grew";
 }
 
 // Started to ignore hang-ups (nohup), the player keeps playing through one.

@@ -14,6 +14,7 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <iostream>
@@ -407,6 +408,38 @@ TEST_F(PlayerMpris, PlayWithNoSongWarnsAsTheButtonDoes) {
     call(kPlayer, "Play");
     ASSERT_TRUE(waitUntil([&] { return !messages.seen().empty(); }));
     EXPECT_EQ(messages.seen()[0].text, "You Must Select a File to Play");
+}
+
+// Presses from the bus while that warning shows stack no second box over
+// it; once it is answered, the next press warns again.
+TEST_F(PlayerMpris, PressesWhileTheWarningShowsStackNoSecondBox) {
+    int stacked = 0;
+    ModalAnswer<QMessageBox> first([&](QMessageBox& box) {
+        // Answers any box shown over this one, counting it.
+        QTimer over;
+        QObject::connect(&over, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* other = qobject_cast<QMessageBox*>(w);
+                if (other && other != &box && other->isVisible()) {
+                    ++stacked;
+                    other->accept();
+                }
+            }
+        });
+        over.start(20);
+        for (int i = 0; i < 20; ++i)
+            call(kPlayer, "PlayPause");
+        EXPECT_TRUE(box.isVisible()) << "the warning went by itself";
+        box.accept();
+    });
+    send(kPlayer, "PlayPause");
+    ASSERT_TRUE(waitUntil([&] { return first.seen(); })) << "no warning";
+    EXPECT_EQ(stacked, 0) << "boxes stacked over the warning";
+
+    MessageWatch again;
+    call(kPlayer, "PlayPause");
+    ASSERT_TRUE(waitUntil([&] { return !again.seen().empty(); })) << "no warning after the first";
+    EXPECT_EQ(again.seen()[0].text, "You Must Select a File to Play");
 }
 
 TEST_F(PlayerMpris, RaiseShowsTheWindowAndQuitIsFileExit) {

@@ -96,12 +96,17 @@ int cycles(int reduced, int full) {
 }
 
 std::chrono::seconds duration(std::chrono::seconds reduced, std::chrono::seconds full) {
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("TAMBREL_SOAK_SECONDS", &given);
+    if (given && seconds > 0)
+        return std::chrono::seconds(seconds);
     return isFullRun() ? full : reduced;
 }
 
 namespace {
 Usage settleWith(const Usage& baseline, const std::function<Usage()>& measure) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Qt's pooled threads end after 30 s without work.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     Usage now = measure();
     while ((now.threads > baseline.threads || now.openFiles > baseline.openFiles) &&
            std::chrono::steady_clock::now() < limit) {

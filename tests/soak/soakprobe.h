@@ -31,11 +31,14 @@ Usage usageOf(std::int64_t pid);
 bool isFullRun();
 // `full` under TAMBREL_SOAK=full, otherwise `reduced`.
 int cycles(int reduced, int full);
+// The same, unless TAMBREL_SOAK_SECONDS gives another length (a shorter
+// drive, under a sanitizer, of a soak that runs only in full).
 std::chrono::seconds duration(std::chrono::seconds reduced, std::chrono::seconds full);
 
 // Lets pending events run (deferred deletions too) until the open files and
 // threads are back to at most `baseline`'s, or a generous limit passes
-// (threads an object ended may take a moment to leave), then measures.
+// (threads an object ended may take a moment to leave, and Qt's pooled
+// threads half a minute), then measures.
 Usage settle(const Usage& baseline);
 // The same for another process, which runs its events itself.
 Usage settleOf(std::int64_t pid, const Usage& baseline);

@@ -12,6 +12,8 @@
 #include <QStyleOption>
 #include <QWidget>
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace formsrt {
 
@@ -32,7 +34,19 @@ public:
             if (!icon.isNull())
                 return icon;
         }
-        return QProxyStyle::standardIcon(pixmap, option, widget);
+        // One icon for each standard pixmap and direction: a new icon is a
+        // new key in the pixmap cache, so every dialog made anew (the Open
+        // dialog's buttons) would leave its scaled pixmaps there until the
+        // cache's limit pushed them out.
+        const bool rtl =
+            option ? option->direction == Qt::RightToLeft
+                   : (widget ? widget->isRightToLeft() : QGuiApplication::isRightToLeft());
+        const auto key = std::make_pair(int(pixmap), rtl);
+        if (const auto known = icons_.find(key); known != icons_.end())
+            return known->second;
+        QIcon icon = QProxyStyle::standardIcon(pixmap, option, widget);
+        icons_.emplace(key, icon);
+        return icon;
     }
 
     // Alt pressed and let go alone puts the menu bar in reach of the arrow
@@ -86,6 +100,8 @@ private:
                                   parts.value(1), role);
         painter->restore();
     }
+
+    mutable std::map<std::pair<int, bool>, QIcon> icons_;
 
     // The common style's images of the arrow, one per size, smallest first
     // as the style adds them; null when this Qt keeps none where they were.
