@@ -174,8 +174,10 @@ TEST_F(PlayerPlayback, PausedOnlyTheMarqueesTicksWakeThePlayer) {
         marquee = wakes.byTimer().begin()->first;
         for (const Wake& notice : notices)
             EXPECT_EQ(notice.timer, marquee);
-        // Never sooner than every 50 ms.
-        EXPECT_GE(elapsed, 11 * 50);
+        // Never sooner than every 50 ms: eleven intervals from the first
+        // notice's due time, which may lie up to a tick (16 ms) before the
+        // clock started, the first notice then coming on the next tick.
+        EXPECT_GE(elapsed, 11 * 50 - 16 - 1);
     }
     QTest::mouseClick(barButton(f, "stopButton"), Qt::LeftButton);
     ASSERT_FALSE(f.ui.lblScroll1->property(zd::kScrolling).toBool());
