@@ -5,12 +5,16 @@
 namespace tambrel {
 
 namespace {
-QString twoPlaceField(std::int16_t value) {
-    if (value >= 10)
-        return QString::number(value);
-    if (value >= 1)
-        return QLatin1Char('0') + QString::number(value);
-    return QStringLiteral("00");
+// At least two places, a zero ahead of a single digit; nothing below 1 shows
+// as "00".
+void appendTwoPlaces(QString& text, std::int16_t value) {
+    if (value >= 100) {
+        text += QString::number(value);
+        return;
+    }
+    const int shown = value >= 1 ? value : 0;
+    text += QChar(u'0' + shown / 10);
+    text += QChar(u'0' + shown % 10);
 }
 }  // namespace
 
@@ -22,10 +26,17 @@ QString FormatTime(std::int32_t milliseconds) {
     const auto minutes = static_cast<std::int16_t>(rest / 60);
     const auto secs = static_cast<std::int16_t>(rest % 60);
 
+    // Built in one piece: this runs on every status update of a playing file.
     QString text;
-    if (hours > 0)
-        text = QString::number(hours) + QLatin1Char(':');
-    return text + twoPlaceField(minutes) + QLatin1Char(':') + twoPlaceField(secs);
+    text.reserve(16);
+    if (hours > 0) {
+        text += QString::number(hours);
+        text += QLatin1Char(':');
+    }
+    appendTwoPlaces(text, minutes);
+    text += QLatin1Char(':');
+    appendTwoPlaces(text, secs);
+    return text;
 }
 
 QString GetSongTitle(const QString& SongFile) {

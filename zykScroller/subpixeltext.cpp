@@ -81,19 +81,22 @@ struct SubpixelText::Private {
     // the surface cannot draw so, a repaint does it (a repaint, unlike an
     // update, does not skip a region outside the surface); a window that is
     // not on the screen gets its surface repainted once it is again.
+    // Off the screen a move only keeps the place: no region is worked out.
     void moveTo(const QRect& now) {
-        const QRegion dirty = between(shown, now) & surface->rect();
+        const QRect was = shown;
         shown = now;
-        if (!box->visible() || dirty.isEmpty())
+        if (!box->visible())
+            return;
+        if (!onScreen())
+            return markBehind();
+        const QRegion dirty = between(was, now) & surface->rect();
+        if (dirty.isEmpty())
             return;
         const auto over = [this, &dirty](QPainter& painter, const QRegion& drawn) {
             draw(painter, dirty, drawn);
         };
-        if (container->drawNow(dirty, now, over))
-            return;
-        if (!onScreen())
-            return markBehind();
-        surface->repaint(dirty);
+        if (!container->drawNow(dirty, now, over))
+            surface->repaint(dirty);
     }
 
     bool onScreen() const {

@@ -131,7 +131,13 @@ void Control::place() {
     const QRect rounded(origin.x() + units::twipsToPixelsX(d->left),
                         origin.y() + units::twipsToPixelsY(d->top), units::twipsToPixelsX(d->width),
                         units::twipsToPixelsY(d->height));
-    d->widget->setGeometry(placement(rounded));
+    // A widget already there, once placed, has nothing to move: a box drawn
+    // by its holder stays at one empty rectangle however far it scrolls.
+    const QRect target = placement(rounded);
+    if (target == d->widget->geometry() && d->widget->testAttribute(Qt::WA_Moved) &&
+        d->widget->testAttribute(Qt::WA_Resized))
+        return;
+    d->widget->setGeometry(target);
 }
 
 bool Control::visible() const {

@@ -44,7 +44,8 @@ TEST(NoFonts, AMenuDrawsWithoutComplaint) {
     ASSERT_FALSE(drawn.isNull());
     EXPECT_NE(drawn, blank.grab().toImage().convertToFormat(drawn.format()));
     std::lock_guard lock(heardMutex);
-    EXPECT_TRUE(heard.filter(QStringLiteral("Point size")).isEmpty()) << heard.join('\n').toStdString();
+    EXPECT_TRUE(heard.filter(QStringLiteral("Point size")).isEmpty())
+        << heard.join('\n').toStdString();
 }
 
 }  // namespace
