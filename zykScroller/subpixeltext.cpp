@@ -104,12 +104,21 @@ struct SubpixelText::Private {
         return handle && handle->isExposed();
     }
     // Once per stretch off the screen: the whole surface then paints as the
-    // window shows again, from the text's place at that time.
+    // window shows again, from the text's place at that time; until then the
+    // box reports no move.
     void markBehind() {
         if (behind)
             return;
         behind = true;
+        box->setUnseenByHolder(true);
         surface->update();
+    }
+    void catchUp() {
+        if (!behind)
+            return;
+        behind = false;
+        box->setUnseenByHolder(false);
+        shown = box->pixels();
     }
 
     // The colour the box's widget fills its background with.
@@ -233,7 +242,7 @@ bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Paint: {
             // The surface's own background and border first, then the text.
-            d->behind = false;
+            d->catchUp();
             static_cast<QObject*>(d->surface)->event(event);
             QPainter painter(d->surface);
             d->draw(painter, static_cast<QPaintEvent*>(event)->region(),
