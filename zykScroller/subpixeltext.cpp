@@ -82,19 +82,22 @@ struct SubpixelText::Private {
     // the surface cannot draw so, a repaint does it (a repaint, unlike an
     // update, does not skip a region outside the surface); a window that is
     // not on the screen gets its surface repainted once it is again.
+    // Off the screen a move only keeps the place: no region is worked out.
     void moveTo(const QRect& now) {
-        const QRegion dirty = between(shown, now, surface->rect());
+        const QRect was = shown;
         shown = now;
-        if (!box->visible() || dirty.isEmpty())
+        if (!box->visible())
+            return;
+        if (!onScreen())
+            return markBehind();
+        const QRegion dirty = between(was, now, surface->rect());
+        if (dirty.isEmpty())
             return;
         const auto over = [this, &dirty](QPainter& painter, const QRegion& drawn) {
             draw(painter, dirty, drawn);
         };
-        if (container->drawNow(dirty, now, over))
-            return;
-        if (!onScreen())
-            return markBehind();
-        surface->repaint(dirty);
+        if (!container->drawNow(dirty, now, over))
+            surface->repaint(dirty);
     }
 
     bool onScreen() const {
@@ -102,12 +105,21 @@ struct SubpixelText::Private {
         return handle && handle->isExposed();
     }
     // Once per stretch off the screen: the whole surface then paints as the
-    // window shows again, from the text's place at that time.
+    // window shows again, from the text's place at that time; until then the
+    // box reports no move.
     void markBehind() {
         if (behind)
             return;
         behind = true;
+        box->setUnseenByHolder(true);
         surface->update();
+    }
+    void catchUp() {
+        if (!behind)
+            return;
+        behind = false;
+        box->setUnseenByHolder(false);
+        shown = box->pixels();
     }
 
     // The colour the box's widget fills its background with.
@@ -231,7 +243,7 @@ bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Paint: {
             // The surface's own background and border first, then the text.
-            d->behind = false;
+            d->catchUp();
             static_cast<QObject*>(d->surface)->event(event);
             QPainter painter(d->surface);
             d->draw(painter, static_cast<QPaintEvent*>(event)->region(),

@@ -8,9 +8,8 @@ namespace formsrt::units {
 
 namespace {
 int twipsPerPixel(bool horizontal) {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
+    // No screens without a graphical application: that needs no test of its own.
+    const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 15;
     const double dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
