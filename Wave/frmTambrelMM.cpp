@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QScopeGuard>
-#include <QStringBuilder>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -413,7 +412,7 @@ void frmTambrelMM::haltDisplay() {
 
 void frmTambrelMM::MMControl1_StatusUpdate() {
     ui.MMControl1->setTimeFormat(0);
-    ui.lblTimeRun->setCaption(QStringLiteral("Elapsed Time ") % QStringLiteral(" ") %
+    ui.lblTimeRun->setCaption(QStringLiteral("Elapsed Time ") + QStringLiteral(" ") +
                               FormatTime(ui.MMControl1->position()));
     const std::int32_t length = ui.MMControl1->length();
     d->seekBar->show(PercentPlayed(ui.MMControl1->position(), length));

@@ -1,18 +1,16 @@
 #include "songtext.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace tambrel {
 
 namespace {
-// Two places for a field below 60, a zero ahead of a single digit; nothing
-// below 1 shows as "00".
-char16_t* putTwoPlaces(char16_t* out, std::int16_t value) {
-    const int shown = value >= 1 ? value : 0;
-    *out++ = static_cast<char16_t>(u'0' + shown / 10);
-    *out++ = static_cast<char16_t>(u'0' + shown % 10);
-    return out;
+QString twoPlaceField(std::int16_t value) {
+    if (value >= 10)
+        return QString::number(value);
+    if (value >= 1)
+        return QLatin1Char('0') + QString::number(value);
+    return QStringLiteral("00");
 }
 }  // namespace
 
@@ -24,21 +22,10 @@ QString FormatTime(std::int32_t milliseconds) {
     const auto minutes = static_cast<std::int16_t>(rest / 60);
     const auto secs = static_cast<std::int16_t>(rest % 60);
 
-    // Built in place, one string made at the end: this runs on every status
-    // update of a playing file.
-    char16_t text[16];
-    char16_t* end = text;
-    if (hours > 0) {
-        char digits[8];
-        const char* last = std::to_chars(digits, digits + sizeof digits, hours).ptr;
-        for (const char* c = digits; c != last; ++c)
-            *end++ = static_cast<char16_t>(*c);
-        *end++ = u':';
-    }
-    end = putTwoPlaces(end, minutes);
-    *end++ = u':';
-    end = putTwoPlaces(end, secs);
-    return QStringView(text, end).toString();
+    QString text;
+    if (hours > 0)
+        text = QString::number(hours) + QLatin1Char(':');
+    return text + twoPlaceField(minutes) + QLatin1Char(':') + twoPlaceField(secs);
 }
 
 QString GetSongTitle(const QString& SongFile) {

@@ -82,22 +82,19 @@ struct SubpixelText::Private {
     // the surface cannot draw so, a repaint does it (a repaint, unlike an
     // update, does not skip a region outside the surface); a window that is
     // not on the screen gets its surface repainted once it is again.
-    // Off the screen a move only keeps the place: no region is worked out.
     void moveTo(const QRect& now) {
-        const QRect was = shown;
+        const QRegion dirty = between(shown, now, surface->rect());
         shown = now;
-        if (!box->visible())
-            return;
-        if (!onScreen())
-            return markBehind();
-        const QRegion dirty = between(was, now, surface->rect());
-        if (dirty.isEmpty())
+        if (!box->visible() || dirty.isEmpty())
             return;
         const auto over = [this, &dirty](QPainter& painter, const QRegion& drawn) {
             draw(painter, dirty, drawn);
         };
-        if (!container->drawNow(dirty, now, over))
-            surface->repaint(dirty);
+        if (container->drawNow(dirty, now, over))
+            return;
+        if (!onScreen())
+            return markBehind();
+        surface->repaint(dirty);
     }
 
     bool onScreen() const {
@@ -105,21 +102,12 @@ struct SubpixelText::Private {
         return handle && handle->isExposed();
     }
     // Once per stretch off the screen: the whole surface then paints as the
-    // window shows again, from the text's place at that time; until then the
-    // box reports no move.
+    // window shows again, from the text's place at that time.
     void markBehind() {
         if (behind)
             return;
         behind = true;
-        box->setUnseenByHolder(true);
         surface->update();
-    }
-    void catchUp() {
-        if (!behind)
-            return;
-        behind = false;
-        box->setUnseenByHolder(false);
-        shown = box->pixels();
     }
 
     // The colour the box's widget fills its background with.
@@ -243,7 +231,7 @@ bool SubpixelText::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Paint: {
             // The surface's own background and border first, then the text.
-            d->catchUp();
+            d->behind = false;
             static_cast<QObject*>(d->surface)->event(event);
             QPainter painter(d->surface);
             d->draw(painter, static_cast<QPaintEvent*>(event)->region(),

@@ -256,10 +256,6 @@ TEST_F(Drawing, AHiddenWindowIsNotDrawnOnWhileTheEventsStillCome) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return passes() >= 2; }, 20000));
     site.setProperty(id::kScrolling, Variant::fromBool(false));
     EXPECT_GE(passes(), 2);
-    // A tick and a move by the host still set the place that reads back.
-    credits(site).setLeft(1000);
-    emit timer(site).tick();
-    EXPECT_EQ(credits(site).left(), 800);
     EXPECT_TRUE(paints.painted.empty());
     EXPECT_EQ(*kept, stored) << "drawn on while hidden";
 
@@ -268,9 +264,6 @@ TEST_F(Drawing, AHiddenWindowIsNotDrawnOnWhileTheEventsStillCome) {
     const QImage first = screen();
     instance(site).surface()->repaint();
     EXPECT_EQ(screen(), first) << "the first frame shown again is stale";
-    // Placed anew where it reads it is, the text draws just as that frame did.
-    credits(site).setLeft(credits(site).left());
-    EXPECT_EQ(screen(), first) << "the text showed where it was before it was hidden";
 }
 
 TEST_F(Drawing, AChangeOfTextOrLookRedrawsTheTextAtOnce) {

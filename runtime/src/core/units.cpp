@@ -8,8 +8,9 @@ namespace formsrt::units {
 
 namespace {
 int twipsPerPixel(bool horizontal) {
-    // No screens without a graphical application: that needs no test of its own.
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
     if (!screen)
         return 15;
     const double dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();

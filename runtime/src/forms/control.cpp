@@ -19,7 +19,6 @@ struct Control::Private {
     bool visible = true;
     bool tabStop = true;
     bool hadFocus = false;
-    bool placementWaits = false;
     std::shared_ptr<Font> font;
     QMetaObject::Connection fontConnection;
     // Unset colours leave a wrapped widget's own palette alone.
@@ -125,27 +124,14 @@ void Control::setGeometryTwips(double left, double top, double width, double hei
     place();
 }
 
-void Control::setPlacementWaits(bool waits) {
-    d->placementWaits = waits;
-}
-
-QRect Control::pixels() const {
-    const QPoint origin = d->container->origin();
-    return {origin.x() + units::twipsToPixelsX(d->left), origin.y() + units::twipsToPixelsY(d->top),
-            units::twipsToPixelsX(d->width), units::twipsToPixelsY(d->height)};
-}
-
 void Control::place() {
-    if (!d->widget || d->placementWaits)
+    if (!d->widget)
         return;
-    const QRect rounded = pixels();
-    // A widget already there, once placed, has nothing to move: a box drawn
-    // by its holder stays at one empty rectangle however far it scrolls.
-    const QRect target = placement(rounded);
-    if (target == d->widget->geometry() && d->widget->testAttribute(Qt::WA_Moved) &&
-        d->widget->testAttribute(Qt::WA_Resized))
-        return;
-    d->widget->setGeometry(target);
+    const QPoint origin = d->container->origin();
+    const QRect rounded(origin.x() + units::twipsToPixelsX(d->left),
+                        origin.y() + units::twipsToPixelsY(d->top), units::twipsToPixelsX(d->width),
+                        units::twipsToPixelsY(d->height));
+    d->widget->setGeometry(placement(rounded));
 }
 
 bool Control::visible() const {

@@ -1,8 +1,6 @@
 #include <formsrt/forms/pacedtimer.h>
 
-#include <QPointer>
 #include <QTimer>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <chrono>
 
@@ -14,9 +12,7 @@ namespace formsrt {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-// More timers due in one frame than this go to the heap.
-constexpr qsizetype kFewTimers = 8;
-}  // namespace
+}
 
 struct PacedTimer::Private {
     PacedTimer* q;
@@ -137,16 +133,14 @@ void FrameClock::frame() {
     const auto isDue = [now](const PacedTimer* t) {
         return t->d->active && t->d->ridesTicks() && t->d->due <= now;
     };
-    // On the stack, not the heap: a frame comes some sixty times a second,
-    // and a nested one needs lists of its own.
-    QVarLengthArray<PacedTimer*, kFewTimers> due;
+    std::vector<PacedTimer*> due;
     std::copy_if(paced_.begin(), paced_.end(), std::back_inserter(due), isDue);
     std::stable_sort(due.begin(), due.end(), [](const PacedTimer* a, const PacedTimer* b) {
         return a->d->due < b->d->due;
     });
     // A handler may stop, restart or delete any of them, or let a nested tick
     // in: each is looked at again just before it fires.
-    QVarLengthArray<QPointer<PacedTimer>, kFewTimers> order(due.begin(), due.end());
+    std::vector<QPointer<PacedTimer>> order(due.begin(), due.end());
     for (const QPointer<PacedTimer>& t : order) {
         if (t && isDue(t))
             t->d->fire();

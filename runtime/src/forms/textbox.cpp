@@ -219,23 +219,11 @@ int TextBox::wrapWidth() const {
     return std::max(1, static_cast<int>(std::ceil(exact + 0.1)) + 1);
 }
 
-void TextBox::followWrapWidth() const {
+QRect TextBox::placement(const QRect& rounded) const {
     // Any new wrap width, even an equal one, lays the whole text out again;
     // a box that only moves keeps its layout.
     if (d->edit && wrapWidth() != d->edit->lineWrapColumnOrWidth())
         d->edit->setLineWrapColumnOrWidth(wrapWidth());
-}
-
-// The layout waits as well: the line count lays the text out itself while
-// the widget's wrap width is behind.
-void TextBox::setUnseenByHolder(bool unseen) {
-    setPlacementWaits(unseen && d->drawnByHolder);
-    if (!unseen)
-        followWrapWidth();
-}
-
-QRect TextBox::placement(const QRect& rounded) const {
-    followWrapWidth();
     if (!d->drawnByHolder)
         return rounded;
     emit placed(rounded);

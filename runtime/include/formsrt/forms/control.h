@@ -45,8 +45,6 @@ public:
     void setHeight(double twips);
     void move(double left, double top);
     void move(double left, double top, double width, double height);
-    // The rectangle on the container's surface, rounded to whole pixels.
-    QRect pixels() const;
 
     // The control's own Visible setting (a control on a hidden form still
     // reads true).
@@ -105,9 +103,6 @@ protected:
     // The widget's pixel rectangle for the rounded twips rectangle; a line,
     // whose rectangle may be zero wide, widens it by its pen.
     virtual QRect placement(const QRect& rounded) const { return rounded; }
-    // While set, a new rectangle is only kept, in twips: no pixels are worked
-    // out and the widget stays where it is until the control places it again.
-    void setPlacementWaits(bool waits);
 
 private:
     friend class Container;

@@ -56,9 +56,6 @@ public:
     // keyboard focus but takes no room on the screen, so moving the box moves
     // no widget. Each place and size the box takes is reported by placed().
     void setDrawnByHolder();
-    // For such a holder while nobody can see the box: its places and sizes
-    // are kept but not reported, until the holder, seen again, reads pixels().
-    void setUnseenByHolder(bool unseen);
     // Whether the widget holds the text. A locked box its holder draws keeps
     // a text of more than kLongText characters out of its widget, whose
     // document would lay all of it out at once; the holder lays it out itself.
@@ -77,7 +74,6 @@ protected:
 private:
     // The width lines wrap at, in whole pixels (see the .cpp).
     int wrapWidth() const;
-    void followWrapWidth() const;
 
     struct Private;
     std::unique_ptr<Private> d;
