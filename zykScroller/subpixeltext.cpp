@@ -29,17 +29,16 @@ QPointF fraction(const formsrt::TextBox& box) {
     return {x - twipsToPixelsX(box.left()), y - twipsToPixelsY(box.top())};
 }
 
-// Where a text was and where it is now, within bounds: a move along a row or
-// a column by less than the text's size covers one rectangle, which needs no
-// union and is clipped before it becomes a region.
-QRegion between(const QRect& was, const QRect& now, const QRect& bounds) {
+// Where a text was and where it is now: a move along a row or a column by
+// less than the text's size covers one rectangle, which needs no union.
+QRegion between(const QRect& was, const QRect& now) {
     const bool inRow = was.top() == now.top() && was.height() == now.height() &&
                        was.left() <= now.right() + 1 && now.left() <= was.right() + 1;
     const bool inColumn = was.left() == now.left() && was.width() == now.width() &&
                           was.top() <= now.bottom() + 1 && now.top() <= was.bottom() + 1;
     if (inRow || inColumn)
-        return (was | now) & bounds;
-    return (QRegion(was) + now) & bounds;
+        return was | now;
+    return QRegion(was) + now;
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ struct SubpixelText::Private {
     // update, does not skip a region outside the surface); a window that is
     // not on the screen gets its surface repainted once it is again.
     void moveTo(const QRect& now) {
-        const QRegion dirty = between(shown, now, surface->rect());
+        const QRegion dirty = between(shown, now) & surface->rect();
         shown = now;
         if (!box->visible() || dirty.isEmpty())
             return;

@@ -151,12 +151,6 @@ void ContainerSurface::paint(QPainter& painter, const QRegion& region) {
             drawFrames(&painter);
     } else if (frameShape() == QFrame::NoFrame && !d->showsFocus) {
         painter.fillRect(region.boundingRect(), color::toQColor(d->backColor));
-    } else if (!d->showsFocus && contentsRect().contains(region.boundingRect())) {
-        // Inside the border the plain image holds the back colour alone: the
-        // strip a moving text leaves is filled rather than copied.
-        const QColor back = color::toQColor(d->backColor);
-        for (const QRect& r : region)
-            painter.fillRect(r, back);
     } else {
         const QImage& image = plain();
         const qreal ratio = image.devicePixelRatio();

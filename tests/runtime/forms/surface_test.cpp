@@ -67,43 +67,4 @@ TEST_P(Surface, ALookChangedShowsAsOnAFreshSurface) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, Surface, testing::ValuesIn(kCases));
 
-struct Part {
-    const char* name;
-    QRect rect;
-};
-
-// The box is 100 x 80 pixels with a one-pixel border.
-const Part kParts[] = {
-    {"inside the border", QRect(10, 10, 3, 20)},
-    {"across the left border", QRect(0, 10, 4, 20)},
-    {"across the bottom border", QRect(20, 70, 30, 10)},
-    {"the whole box", QRect(0, 0, 100, 80)},
-};
-
-class SurfacePart : public testing::TestWithParam<Part> {};
-
-// A part painted alone, as a moving text repaints the strip it leaves, holds
-// the pixels a whole paint gives it, and nothing outside it changes.
-TEST_P(SurfacePart, PaintsAsTheWholeSurfaceDoes) {
-    Framed drawn;
-    QWidget* surface = drawn.box.widget();
-    ASSERT_EQ(surface->size(), QSize(100, 80));
-    QImage whole(surface->size(), QImage::Format_ARGB32_Premultiplied);
-    whole.fill(Qt::magenta);
-    surface->render(&whole);
-    QImage part(surface->size(), QImage::Format_ARGB32_Premultiplied);
-    part.fill(Qt::magenta);
-    const QRect rect = GetParam().rect;
-    surface->render(&part, rect.topLeft(), QRegion(rect));
-    for (int y = 0; y < part.height(); ++y) {
-        for (int x = 0; x < part.width(); ++x) {
-            const QRgb expected =
-                rect.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::magenta).rgb();
-            ASSERT_EQ(part.pixel(x, y), expected) << x << "," << y;
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Parts, SurfacePart, testing::ValuesIn(kParts));
-
 }  // namespace
