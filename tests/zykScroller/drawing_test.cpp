@@ -87,14 +87,17 @@ TEST_P(TickRepaint, MovesNoWidgetAndRepaintsOnlyTheOldAndNewText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, TickRepaint,
-    testing::Values(TickCase{"inside, leftward", zyk::ids::zykScrollLeft, 700},
-                    TickCase{"across the right edge", zyk::ids::zykScrollLeft, 4600},
-                    TickCase{"leaving on the left", zyk::ids::zykScrollLeft, -20},
-                    TickCase{"just beyond the right edge", zyk::ids::zykScrollLeft, 1e9},
-                    TickCase{"inside, upward", zyk::ids::zykScrollup, 300},
-                    TickCase{"leaving at the top", zyk::ids::zykScrollup, -10}));
+// The places a tick is tried at, for a repaint and for drawing straight.
+const TickCase kTickPlaces[] = {
+    {"inside, leftward", zyk::ids::zykScrollLeft, 700},
+    {"across the right edge", zyk::ids::zykScrollLeft, 4600},
+    {"leaving on the left", zyk::ids::zykScrollLeft, -20},
+    {"just beyond the right edge", zyk::ids::zykScrollLeft, 1e9},
+    {"inside, upward", zyk::ids::zykScrollup, 300},
+    {"leaving at the top", zyk::ids::zykScrollup, -10},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, TickRepaint, testing::ValuesIn(kTickPlaces));
 
 // With the focus outside the control, a tick draws the text straight into
 // the window's backing store: no widget paints, no frame is asked of the
@@ -126,14 +129,7 @@ TEST_P(TickDraw, DrawsTheStripItselfAndShowsWhatARepaintShows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, TickDraw,
-    testing::Values(TickCase{"inside, leftward", zyk::ids::zykScrollLeft, 700},
-                    TickCase{"across the right edge", zyk::ids::zykScrollLeft, 4600},
-                    TickCase{"leaving on the left", zyk::ids::zykScrollLeft, -20},
-                    TickCase{"just beyond the right edge", zyk::ids::zykScrollLeft, 1e9},
-                    TickCase{"inside, upward", zyk::ids::zykScrollup, 300},
-                    TickCase{"leaving at the top", zyk::ids::zykScrollup, -10}));
+INSTANTIATE_TEST_SUITE_P(Places, TickDraw, testing::ValuesIn(kTickPlaces));
 
 TEST_F(Drawing, AHostsSeeThroughWidgetOverTheTextStaysOnTop) {
     // A widget of the host's above the control that draws only a frame: the
